@@ -1,0 +1,67 @@
+#pragma once
+// A DOS file seen through one 4096-byte window holding one aligned block. Reads and
+// writes inside the window are plain copies; the host is called only when the position
+// leaves the block. Every operation leaves its outcome in Status; the caller tests it.
+#include <cstdint>
+#include <cstring>
+
+#include "platform/host_files.h"
+
+constexpr int32_t BfBlockSize = 4096;
+
+enum : uint8_t {
+  BfOk = 0,
+  BfNoMemory = 1,
+  BfOpenFailed = 2,
+  BfSeekFailed = 3,
+  BfShortWrite = 5,
+};
+
+enum : uint8_t {
+  BfModeOpen = 0,
+  BfModeOpenOrCreate = 1,
+  BfModeCreate = 2,
+};
+
+struct BufferedFile {
+  DosFile Handle;
+  uint8_t* Buffer;
+  int32_t BlockNo;
+  int32_t BlockPos;
+  int32_t BlockFill;
+  uint8_t Status;
+  bool Dirty;
+};
+
+void BfOpen(BufferedFile& f, const char* name, uint8_t mode);
+void BfCreate(BufferedFile& f, const char* name);
+void BfClose(BufferedFile& f);
+void BfFlush(BufferedFile& f);
+void BfSeek(BufferedFile& f, int32_t position);
+int32_t BfSize(BufferedFile& f);
+inline int32_t BfPos(const BufferedFile& f) { return f.BlockNo * BfBlockSize + f.BlockPos; }
+
+// The general paths, taken when a transfer leaves the window or the status is set.
+void BfReadSlow(BufferedFile& f, void* destination, uint16_t count);
+void BfWriteSlow(BufferedFile& f, const void* source, uint16_t count);
+
+inline void BfRead(BufferedFile& f, void* destination, uint16_t count) {
+  // Inside the data of the block held and short of its end: a plain copy.
+  if (f.Status == BfOk && f.BlockPos + count < f.BlockFill + (f.BlockFill < BfBlockSize)) {
+    std::memcpy(destination, f.Buffer + f.BlockPos, count);
+    f.BlockPos += count;
+    return;
+  }
+  BfReadSlow(f, destination, count);
+}
+
+inline void BfWrite(BufferedFile& f, const void* source, uint16_t count) {
+  if (f.Status == BfOk && f.BlockPos + count < BfBlockSize && count > 0) {
+    std::memcpy(f.Buffer + f.BlockPos, source, count);
+    f.BlockPos += count;
+    if (f.BlockFill < f.BlockPos) f.BlockFill = f.BlockPos;
+    f.Dirty = true;
+    return;
+  }
+  BfWriteSlow(f, source, count);
+}

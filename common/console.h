@@ -1,0 +1,25 @@
+#pragma once
+// Console output. Text is code page 437 bytes. Two sinks: standard output, where it is
+// written as UTF-8 (line end as LF, a lone CR kept), and the emulated screen, which the
+// viewer installs. Each write first acts on a pending Ctrl-Break.
+#include <cstdint>
+#include <string_view>
+
+void WriteText(std::string_view text);
+// The text right-aligned in a field of `field` characters (longer text is not cut).
+void WriteRight(std::string_view text, int field);
+// Decimal, without leading spaces.
+void WriteNumber(int64_t value);
+// One byte; 13 alone returns to the start of the line.
+void WriteChar(uint8_t c);
+// The line end (13, 10).
+void WriteLineEnd();
+// Text followed by the line end.
+void WriteLine(std::string_view text);
+
+// The emulated screen's sink, fed every console byte; nullptr for none.
+void ConsoleSetScreenSink(void (*put_byte)(uint8_t c));
+// Whether console text also goes to standard output (on by default).
+void ConsoleSetStdoutCopy(bool on);
+// Pushes buffered standard-output text to the host.
+void ConsoleFlush();

@@ -1,0 +1,18 @@
+#pragma once
+// DOS file services with a record size of one byte, over the host file layer. Open,
+// create and seek report failure as a result; any failure inside a read, write, size or
+// close stops the program with a run-time error. A full device is a short write.
+#include <cstdint>
+
+#include "platform/host_files.h"
+
+void DosAssign(DosFile& file, const char* name);
+// Existing file, for reading and writing; falls back to reading only when write access
+// is refused and read_only_ok is set.
+bool DosOpenExisting(DosFile& file, bool read_only_ok);
+bool DosCreate(DosFile& file);
+bool DosSeek(DosFile& file, int32_t position);
+int32_t DosRead(DosFile& file, void* destination, int32_t count);
+int32_t DosWrite(DosFile& file, const void* source, int32_t count);
+int32_t DosSize(DosFile& file);
+void DosClose(DosFile& file);

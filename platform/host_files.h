@@ -1,0 +1,38 @@
+#pragma once
+// The host's files seen as DOS files with a record size of one byte. The programs use
+// the POSIX layer; tests put an in-memory fake in its place to count and fail calls.
+#include <cstdint>
+
+struct DosFile {
+  int handle = -1;      // the layer's own handle; -1 while not open
+  char name[256] = {};  // bound before opening, as typed
+};
+
+// What the layer answers for a transfer that failed in a way other than a full device
+// (a full disk or a file-size limit is a short count, never this).
+constexpr int32_t HostIoFailed = -1;
+
+struct FileLayer {
+  virtual ~FileLayer() = default;
+  // Opens an existing file for reading and writing; when write access is refused and
+  // allow_read_only is set, opens it for reading only. False when it cannot be opened.
+  virtual bool OpenExisting(DosFile& file, bool allow_read_only) = 0;
+  // Creates the file, truncating an existing one. False on failure.
+  virtual bool Create(DosFile& file) = 0;
+  // Absolute position; past the end is no error. False on failure.
+  virtual bool Seek(DosFile& file, int32_t position) = 0;
+  // Bytes transferred (short counts are no error), or HostIoFailed.
+  virtual int32_t Read(DosFile& file, void* destination, int32_t count) = 0;
+  virtual int32_t Write(DosFile& file, const void* source, int32_t count) = 0;
+  // Length in bytes, or HostIoFailed (also for a length that needs more than 31 bits).
+  virtual int32_t Size(DosFile& file) = 0;
+  // False when the host reports a failure on close.
+  virtual bool Close(DosFile& file) = 0;
+  // Device and inode of a named file, to tell when two names are one file.
+  virtual bool Identity(const char* name, uint64_t& device, uint64_t& inode) = 0;
+};
+
+// The layer in use: the host's, unless a test installed another.
+FileLayer& Files();
+// Installs a layer (tests); nullptr goes back to the host's.
+void UseFileLayer(FileLayer* layer);

@@ -1,0 +1,42 @@
+#pragma once
+// Helpers shared by the tests: scratch folders, whole files, and running a built
+// program as a child process with its exit status and standard output.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with its contents at
+// destruction.
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string File(const std::string& name) const { return path + "/" + name; }
+};
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+bool FileExists(const std::string& path);
+
+struct RunResult {
+  int exit_code = -1;  // -1 when the child did not exit normally
+  int signal = 0;      // the signal that ended it, else 0
+  bool timed_out = false;
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+struct RunOptions {
+  std::string cwd;                 // empty: the current folder
+  int64_t file_size_limit = -1;    // RLIMIT_FSIZE in bytes; -1 leaves it alone
+  int timeout_seconds = 120;
+  std::vector<std::string> env;    // extra NAME=VALUE entries
+};
+
+// Runs `argv[0]` with the arguments, standard input from /dev/null.
+RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
+
+// The lines of a text, split at LF; a CR before the LF is kept.
+std::vector<std::string> SplitLines(const std::string& text);
