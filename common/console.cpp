@@ -1,0 +1,138 @@
+#include "common/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+
+#include "common/cp437.h"
+#include "common/runtime.h"
+
+namespace {
+
+// The UTF-8 form of every code page byte, built once so a write is a table copy.
+struct Utf8Form {
+  char bytes[4];
+  uint8_t length;
+};
+
+constexpr size_t kFlushThreshold = 32768;
+
+void WriteAllToStdout(const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(1, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere to report a broken standard output
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+struct ConsoleState {
+  Utf8Form utf8[256];
+  std::string buffer;
+  bool stdout_copy = true;
+  // A carriage return waits for the next byte: with a line feed it becomes one LF.
+  bool carriage_return_pending = false;
+  void (*screen_sink)(uint8_t) = nullptr;
+
+  ConsoleState() {
+    for (int c = 0; c < 256; ++c) {
+      std::string form;
+      AppendUtf8(form, Cp437ToUnicode(static_cast<uint8_t>(c)));
+      utf8[c].length = static_cast<uint8_t>(form.size());
+      form.copy(utf8[c].bytes, form.size());
+    }
+    buffer.reserve(2 * kFlushThreshold);
+  }
+  // Covers a return from main without ExitProgram.
+  ~ConsoleState() { Flush(); }
+
+  void Flush() {
+    if (carriage_return_pending) {
+      buffer.push_back('\r');
+      carriage_return_pending = false;
+    }
+    WriteAllToStdout(buffer.data(), buffer.size());
+    buffer.clear();
+  }
+
+  void PutStdout(uint8_t c) {
+    if (carriage_return_pending) {
+      carriage_return_pending = false;
+      if (c == 10) {
+        buffer.push_back('\n');
+        return;
+      }
+      buffer.push_back('\r');
+    }
+    if (c == 13) {
+      carriage_return_pending = true;
+    } else if (c == 10) {
+      buffer.push_back('\n');
+    } else {
+      buffer.append(utf8[c].bytes, utf8[c].length);
+    }
+  }
+
+  void Put(std::string_view text) {
+    if (screen_sink) {
+      for (char c : text) screen_sink(static_cast<uint8_t>(c));
+    }
+    if (stdout_copy) {
+      for (char c : text) PutStdout(static_cast<uint8_t>(c));
+      if (buffer.size() >= kFlushThreshold) {
+        WriteAllToStdout(buffer.data(), buffer.size());
+        buffer.clear();
+      }
+    }
+  }
+};
+
+ConsoleState& Console() {
+  static ConsoleState state;
+  return state;
+}
+
+void Emit(std::string_view text) {
+  CheckBreak();
+  Console().Put(text);
+}
+
+}  // namespace
+
+void WriteText(std::string_view text) { Emit(text); }
+
+void WriteRight(std::string_view text, int field) {
+  auto length = static_cast<int>(text.size());
+  if (field > length) Emit(std::string(static_cast<size_t>(field - length), ' '));
+  Emit(text);
+}
+
+void WriteNumber(int64_t value) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  Emit(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
+}
+
+void WriteChar(uint8_t c) {
+  char byte = static_cast<char>(c);
+  Emit(std::string_view(&byte, 1));
+}
+
+void WriteLineEnd() { Emit("\r\n"); }
+
+void WriteLine(std::string_view text) {
+  Emit(text);
+  Emit("\r\n");
+}
+
+void ConsoleSetScreenSink(void (*put_byte)(uint8_t c)) { Console().screen_sink = put_byte; }
+
+void ConsoleSetStdoutCopy(bool on) {
+  if (!on) Console().Flush();
+  Console().stdout_copy = on;
+}
+
+void ConsoleFlush() { Console().Flush(); }

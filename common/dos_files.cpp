@@ -1,0 +1,51 @@
+#include "common/dos_files.h"
+
+#include <cstring>
+
+#include "common/runtime.h"
+
+// The stops report the caller's address, so these must stay real calls.
+
+void DosAssign(DosFile& file, const char* name) {
+  file.handle = -1;
+  std::strncpy(file.name, name, sizeof file.name - 1);
+  file.name[sizeof file.name - 1] = '\0';
+}
+
+bool DosOpenExisting(DosFile& file, bool read_only_ok) {
+  return Files().OpenExisting(file, read_only_ok);
+}
+
+bool DosCreate(DosFile& file) { return Files().Create(file); }
+
+bool DosSeek(DosFile& file, int32_t position) {
+  if (file.handle < 0) return false;
+  return Files().Seek(file, position);
+}
+
+[[gnu::noinline]] int32_t DosRead(DosFile& file, void* destination, int32_t count) {
+  if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
+  int32_t done = Files().Read(file, destination, count);
+  if (done == HostIoFailed) RuntimeError(RtDiskRead, __builtin_return_address(0));
+  return done;
+}
+
+[[gnu::noinline]] int32_t DosWrite(DosFile& file, const void* source, int32_t count) {
+  if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
+  int32_t done = Files().Write(file, source, count);
+  if (done == HostIoFailed) RuntimeError(RtDiskWrite, __builtin_return_address(0));
+  return done;
+}
+
+[[gnu::noinline]] int32_t DosSize(DosFile& file) {
+  if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
+  int32_t size = Files().Size(file);
+  if (size == HostIoFailed) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
+  return size;
+}
+
+[[gnu::noinline]] void DosClose(DosFile& file) {
+  if (file.handle < 0 || !Files().Close(file)) {
+    RuntimeError(RtFileNotOpen, __builtin_return_address(0));
+  }
+}

@@ -1,0 +1,118 @@
+#include "platform/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+bool WriteAccessRefused(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// A full disk or a file-size limit ends a write early; the caller sees a short count.
+bool DeviceFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(name, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Positions are signed 32-bit for the programs: a transfer that would end beyond that
+// range cannot be described to them and is refused as a failure.
+bool TransferFitsPositions(int fd, int32_t count) {
+  off_t position = ::lseek(fd, 0, SEEK_CUR);
+  if (position < 0) return true;  // not seekable (a pipe, a device): nothing to overflow
+  return position + count <= INT32_MAX;
+}
+
+struct PosixFiles final : FileLayer {
+  bool OpenExisting(DosFile& file, bool allow_read_only) override {
+    int fd = OpenRetrying(file.name, O_RDWR);
+    if (fd < 0 && allow_read_only && WriteAccessRefused(errno)) {
+      fd = OpenRetrying(file.name, O_RDONLY);
+    }
+    if (fd < 0) return false;
+    file.handle = fd;
+    return true;
+  }
+
+  bool Create(DosFile& file) override {
+    int fd = OpenRetrying(file.name, O_RDWR | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return false;
+    file.handle = fd;
+    return true;
+  }
+
+  bool Seek(DosFile& file, int32_t position) override {
+    if (position < 0) return false;
+    return ::lseek(file.handle, position, SEEK_SET) == position;
+  }
+
+  int32_t Read(DosFile& file, void* destination, int32_t count) override {
+    if (count < 0 || !TransferFitsPositions(file.handle, count)) return HostIoFailed;
+    auto* bytes = static_cast<uint8_t*>(destination);
+    int32_t done = 0;
+    while (done < count) {
+      ssize_t n = ::read(file.handle, bytes + done, static_cast<size_t>(count - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return HostIoFailed;
+      if (n == 0) break;
+      done += static_cast<int32_t>(n);
+    }
+    return done;
+  }
+
+  int32_t Write(DosFile& file, const void* source, int32_t count) override {
+    if (count < 0 || !TransferFitsPositions(file.handle, count)) return HostIoFailed;
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    int32_t done = 0;
+    while (done < count) {
+      ssize_t n = ::write(file.handle, bytes + done, static_cast<size_t>(count - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && DeviceFull(errno)) break;
+      if (n < 0) return HostIoFailed;
+      if (n == 0) break;
+      done += static_cast<int32_t>(n);
+    }
+    return done;
+  }
+
+  int32_t Size(DosFile& file) override {
+    struct stat info {};
+    if (::fstat(file.handle, &info) != 0) return HostIoFailed;
+    if (info.st_size > INT32_MAX) return HostIoFailed;
+    return static_cast<int32_t>(info.st_size);
+  }
+
+  bool Close(DosFile& file) override {
+    int result = ::close(file.handle);
+    file.handle = -1;
+    // On Linux the descriptor is gone even when close reports EINTR; retrying could
+    // close a descriptor that another open has reused.
+    return result == 0 || errno == EINTR;
+  }
+
+  bool Identity(const char* name, uint64_t& device, uint64_t& inode) override {
+    struct stat info {};
+    if (::stat(name, &info) != 0) return false;
+    device = static_cast<uint64_t>(info.st_dev);
+    inode = static_cast<uint64_t>(info.st_ino);
+    return true;
+  }
+};
+
+PosixFiles host_files;
+FileLayer* installed_layer = nullptr;
+
+}  // namespace
+
+FileLayer& Files() { return installed_layer ? *installed_layer : host_files; }
+
+void UseFileLayer(FileLayer* layer) { installed_layer = layer; }
