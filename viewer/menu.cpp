@@ -1,0 +1,87 @@
+#include "viewer/menu.h"
+
+#include "common/console.h"
+#include "common/keys.h"
+#include "common/memory.h"
+#include "common/runtime.h"
+#include "platform/screen_console.h"
+#include "viewer/show_font.h"
+#include "viewer/show_image.h"
+#include "viewer/show_palette.h"
+#include "viewer/vga/vga_ops.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+constexpr uint8_t EscKey = 27;
+
+// Programs the current text mode with the picture's own settings, then shows it.
+void ShowWholePicture() {
+  const uint8_t flags = Viewer.Header.flags;
+  const uint8_t fontsize = Viewer.Header.fontsize;
+  SetEightDotChars();
+  if (flags & PaletteFlag) {
+    SetAttrPaletteIdentity();
+    SetDacColours(0, 16, Viewer.PaletteData);
+  }
+  if (flags & NonBlinkFlag) SetBlink(0);
+  if (flags & Chars512Flag) SelectCharMaps(0, 4);
+  SetCharHeight(fontsize);
+  if (flags & FontFlag) LoadFont(0, Viewer.FontChars, fontsize, 0, Viewer.FontData);
+  ShowImage(static_cast<uint16_t>(400 / fontsize));
+  TextMode3();
+}
+
+// Acts on one menu key; false when the key ends the menu.
+bool ActOnKey(uint8_t key) {
+  switch (key) {
+    case 'P':
+      if (Viewer.Header.flags & PaletteFlag) {
+        ShowPalette();
+      } else {
+        WriteLine("Default palette applies");
+      }
+      return true;
+    case 'F':
+      if (Viewer.Header.flags & FontFlag) ShowFont();
+      return true;
+    case 'I':
+      ShowImage(25);
+      TextMode3();
+      return true;
+    case 'X':
+      ShowWholePicture();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ShutDown() {
+  WriteLine("Closing XBIN...");
+  BfClose(Viewer.File);
+  WriteLine("Freeing memory...");
+  for (int32_t*& block : Viewer.LineIndex) {
+    FreeMem(block, LineIndexBlockBytes);
+    block = nullptr;
+  }
+}
+
+}  // namespace
+
+void RunMenuAndShutDown() {
+  uint8_t key;
+  do {
+    WriteText("Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit : ");
+    key = UpCase(ReadKey());
+    WriteChar(key);
+    WriteLineEnd();
+    if (key == 0) {
+      ReadKey();  // the extended key's scan code
+      key = EscKey;
+    }
+    if (!ActOnKey(key)) key = EscKey;
+  } while (key != EscKey);
+  ShutDown();
+  ExitProgram(0);
+}

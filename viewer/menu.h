@@ -1,0 +1,3 @@
+#pragma once
+// The one-key display menu, then shutdown: closes the file, frees the index, exit 0.
+[[noreturn]] void RunMenuAndShutDown();

@@ -1,0 +1,121 @@
+#include "viewer/show_image.h"
+
+#include <algorithm>
+
+#include "common/keys.h"
+#include "common/messages.h"
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+#include "platform/screen_console.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+constexpr uint32_t TextMemory = 0xB8000;
+constexpr uint32_t RowBytes = 160;
+
+[[noreturn]] void FailDisplay(const char* message) {
+  TextMode3();
+  FatalError(message);
+}
+
+// The cells of columns [first, end) of one run, at the row buffer's `out`.
+void StoreRunCells(uint8_t run_header, const uint8_t* data, uint32_t first, uint32_t end,
+                   uint8_t* out) {
+  switch (run_header & RunKindMask) {
+    case LiteralRun:
+      std::copy(data + 2 * first, data + 2 * end, out);
+      break;
+    case CharRun:
+      for (uint32_t k = first; k < end; ++k, out += 2) {
+        out[0] = data[0];
+        out[1] = data[1 + k];
+      }
+      break;
+    case AttrRun:
+      for (uint32_t k = first; k < end; ++k, out += 2) {
+        out[0] = data[1 + k];
+        out[1] = data[0];
+      }
+      break;
+    default:
+      for (uint32_t k = first; k < end; ++k, out += 2) {
+        out[0] = data[0];
+        out[1] = data[1];
+      }
+      break;
+  }
+}
+
+// Decodes runs from the line's start until the window's right edge is filled; runs
+// left of the window are read and dropped.
+void DecodeCompressedRow(const ImageWindow& window, uint8_t* row) {
+  BufferedFile& file = Viewer.File;
+  const uint32_t left = window.left_column;
+  const uint32_t end = left + window.visible_columns;
+  uint32_t column = 0;
+  while (column < end) {
+    uint8_t run_header;
+    BfRead(file, &run_header, 1);
+    if (file.Status != BfOk) FailDisplay("Invalid XBIN.  Out of data.");
+    const uint32_t count = static_cast<uint32_t>(RunCount(run_header));
+    BfRead(file, Viewer.RunScratch, static_cast<uint16_t>(RunDataLength(run_header)));
+    if (file.Status != BfOk) FailDisplay("Invalid XBIN.  Out of data.");
+    if (column + count > left) {
+      const uint32_t first = std::max(column, left) - column;
+      const uint32_t last = std::min(column + count, end) - column;
+      StoreRunCells(run_header, Viewer.RunScratch, first, last,
+                    row + 2 * (column + first - left));
+    }
+    column += count;
+  }
+}
+
+}  // namespace
+
+void DrawImageWindow(const ImageWindow& window) {
+  BufferedFile& file = Viewer.File;
+  const bool compressed = Viewer.Header.flags & CompressFlag;
+  const uint16_t row_bytes = static_cast<uint16_t>(2 * window.visible_columns);
+  // Display memory is emulated, so each row is assembled here and stored in one block.
+  uint8_t row[RowBytes];
+  for (uint16_t r = 0; r < window.rows; ++r) {
+    const int32_t offset = LineIndexEntry(Viewer, static_cast<uint16_t>(window.top_line + r));
+    if (compressed) {
+      BfSeek(file, offset);
+      if (file.Status != BfOk) FailDisplay("Error reading XBIN.");
+      DecodeCompressedRow(window, row);
+    } else {
+      BfSeek(file, offset + 2 * int32_t{window.left_column});
+      if (file.Status != BfOk) FailDisplay("Error reading XBIN.");
+      BfRead(file, row, row_bytes);
+      if (file.Status != BfOk) FailDisplay("Error reading XBIN.");
+    }
+    MemWriteBlock(TextMemory + r * RowBytes, row, row_bytes);
+  }
+}
+
+void ShowImage(uint16_t rows) {
+  GotoXY(1, 1);
+  const uint16_t width = Viewer.Header.width;
+  const uint16_t height = Viewer.Header.height;
+  ImageWindow window{};
+  // Fontsize 1 asks for 400 rows; only the rows the text memory window holds are drawn,
+  // and the scroll limit follows them so that every line can still be reached.
+  window.rows = std::min({rows, TextWindowRows, height});
+  window.visible_columns = std::min<uint16_t>(width, 80);
+  for (;;) {
+    DrawImageWindow(window);
+    uint8_t code = ReadKey();
+    if (code == 0) {
+      code = ReadKey();
+      if (code == ScanUp && window.top_line > 0) --window.top_line;
+      if (code == ScanDown && window.top_line < height - window.rows) ++window.top_line;
+      if (code == ScanLeft && window.left_column > 0) --window.left_column;
+      if (code == ScanRight && window.left_column < width - window.visible_columns) {
+        ++window.left_column;
+      }
+    }
+    if (code == 27) return;
+  }
+}

@@ -1,0 +1,46 @@
+#include "viewer/start_up.h"
+
+#include <string>
+
+#include "common/command_line.h"
+#include "common/console.h"
+#include "common/memory.h"
+#include "common/messages.h"
+#include "platform/screen_console.h"
+#include "platform/video_bios.h"
+#include "viewer/header_check.h"
+#include "viewer/viewer_state.h"
+
+bool VgaPresent() { return BiosReadDisplayCombination() == 0x1A; }
+
+namespace {
+
+// The whole index is taken up front, whatever the picture's size, so that a picture
+// never fails for memory after it has been checked.
+void AllocateLineIndex() {
+  WriteLine("Allocating memory...");
+  for (int32_t*& block : Viewer.LineIndex) {
+    if (MaxAvail() < LineIndexBlockBytes) FatalError("Insuficient memory");
+    block = static_cast<int32_t*>(GetMem(LineIndexBlockBytes));
+  }
+}
+
+void OpenPicture(const std::string& name) {
+  WriteLine("Opening XBIN (" + name + ")...");
+  BfOpen(Viewer.File, name.c_str(), BfModeOpen);
+  if (Viewer.File.Status != BfOk) FatalError("Error opening XBIN file " + name);
+}
+
+}  // namespace
+
+void StartViewer() {
+  TextMode3();
+  WriteBanner();
+  if (!VgaPresent()) FatalError("VGA required");
+  AllocateLineIndex();
+  if (ParamCount() != 1) FatalError("Vistrel Filename");
+  OpenPicture(ParamStr(1));
+  ReadAndReportHeader();
+  ReadPalette();
+  ReadFont();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The viewer's program-wide state: set up at start-up, read by the display parts.
+#include <cstdint>
+
+#include "bufile/buffered_file.h"
+#include "xbin/xbin_format.h"
+
+constexpr int LineIndexBlocks = 64;
+constexpr int LineIndexBlockEntries = 1024;
+constexpr uint16_t LineIndexBlockBytes = 4096;
+
+struct ViewerState {
+  BufferedFile File;  // the open picture
+  XbinHeader Header;
+  uint16_t FontChars;  // 512 with Chars512Flag, else 256
+  uint8_t PaletteData[PaletteSize];
+  uint8_t FontData[MaxFontSize];
+  // File offset of each line's first byte: line L is entry L mod 1024 of block L div 1024.
+  int32_t* LineIndex[LineIndexBlocks];
+  uint8_t RunScratch[MaxRunData];  // the data bytes of one run
+};
+
+extern ViewerState Viewer;
+
+inline int32_t& LineIndexEntry(ViewerState& viewer, uint16_t line) {
+  return viewer.LineIndex[line / LineIndexBlockEntries][line % LineIndexBlockEntries];
+}
