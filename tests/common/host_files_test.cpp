@@ -1,0 +1,95 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/dos_files.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(HostFiles, CreateTruncatesAndSeekPastTheEndIsNoError) {
+  TempDir dir;
+  const std::string path = dir.File("a.bin");
+  WriteWholeFile(path, std::vector<uint8_t>(100, 7));
+  DosFile file;
+  DosAssign(file, path.c_str());
+  ASSERT_TRUE(DosCreate(file));
+  EXPECT_EQ(DosSize(file), 0);
+  const uint8_t data[5] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(DosWrite(file, data, 5), 5);
+  EXPECT_TRUE(DosSeek(file, 1000));
+  uint8_t buffer[8] = {};
+  EXPECT_EQ(DosRead(file, buffer, 8), 0);
+  // A short read at the end is a count, not an error.
+  ASSERT_TRUE(DosSeek(file, 3));
+  EXPECT_EQ(DosRead(file, buffer, 8), 2);
+  EXPECT_EQ(buffer[0], 4);
+  EXPECT_EQ(buffer[1], 5);
+  EXPECT_FALSE(DosSeek(file, -1));
+  DosClose(file);
+  EXPECT_EQ(file.handle, -1);
+  EXPECT_EQ(ReadWholeFile(path), std::vector<uint8_t>({1, 2, 3, 4, 5}));
+}
+
+TEST(HostFiles, OpenExistingFailsForAMissingFile) {
+  TempDir dir;
+  DosFile file;
+  DosAssign(file, dir.File("missing.xb").c_str());
+  EXPECT_FALSE(DosOpenExisting(file, true));
+  EXPECT_EQ(file.handle, -1);
+}
+
+// A file this process may read but not write: a read-only file for an ordinary user;
+// root writes anything, so it needs a file that even root cannot open for writing.
+std::string ReadOnlyFile(const TempDir& dir) {
+  if (geteuid() != 0) {
+    std::string path = dir.File("read_only.bin");
+    WriteWholeFile(path, {1, 2, 3});
+    chmod(path.c_str(), 0444);
+    return path;
+  }
+  const char* candidate = "/sys/devices/system/cpu/online";
+  int fd = open(candidate, O_RDWR);
+  if (fd >= 0) {
+    close(fd);
+    return {};
+  }
+  return errno == EACCES ? candidate : std::string();
+}
+
+TEST(HostFiles, ReadOnlyFallbackOnlyWhenAllowed) {
+  TempDir dir;
+  const std::string path = ReadOnlyFile(dir);
+  if (path.empty()) GTEST_SKIP() << "no file here refuses write access";
+  DosFile file;
+  DosAssign(file, path.c_str());
+  EXPECT_FALSE(DosOpenExisting(file, false));
+  ASSERT_TRUE(DosOpenExisting(file, true));
+  uint8_t byte = 0;
+  EXPECT_EQ(DosRead(file, &byte, 1), 1);
+  DosClose(file);
+}
+
+TEST(HostFiles, IdentityTellsTwoNamesOfOneFile) {
+  TempDir dir;
+  const std::string first = dir.File("one.bin");
+  const std::string second = dir.File("two.bin");
+  const std::string link_name = dir.File("link.bin");
+  WriteWholeFile(first, {1});
+  WriteWholeFile(second, {1});
+  ASSERT_EQ(link(first.c_str(), link_name.c_str()), 0);
+  uint64_t device[3], inode[3];
+  ASSERT_TRUE(Files().Identity(first.c_str(), device[0], inode[0]));
+  ASSERT_TRUE(Files().Identity(link_name.c_str(), device[1], inode[1]));
+  ASSERT_TRUE(Files().Identity(second.c_str(), device[2], inode[2]));
+  EXPECT_TRUE(device[0] == device[1] && inode[0] == inode[1]);
+  EXPECT_FALSE(device[0] == device[2] && inode[0] == inode[2]);
+  EXPECT_FALSE(Files().Identity(dir.File("missing").c_str(), device[0], inode[0]));
+}
+
+}  // namespace

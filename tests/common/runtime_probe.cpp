@@ -1,0 +1,131 @@
+// A small program over the run-time services, for the tests that must see a whole
+// process: its standard output, its exit code or the signal that ended it.
+// Usage: runtime_probe [platform options] MODE [ARGS...]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/command_line.h"
+#include "common/console.h"
+#include "common/dos_files.h"
+#include "common/memory.h"
+#include "common/messages.h"
+#include "common/runtime.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+void ShowParameters() {
+  WriteNumber(ParamCount());
+  for (int n = 1; n <= ParamCount(); ++n) WriteText(" [" + ParamStr(n) + "]");
+  WriteLineEnd();
+  const auto& options = Options();
+  WriteText("display=");
+  WriteNumber(static_cast<int>(options.display));
+  WriteText(" keys=");
+  WriteText(options.keys_given ? options.keys : "-");
+  WriteText(" snapshot=");
+  WriteText(options.snapshot_dir);
+  WriteText(" scale=");
+  WriteNumber(options.scale);
+  WriteText(" free=");
+  WriteNumber(MaxAvail());
+  WriteLineEnd();
+}
+
+void ShowConsoleForms() {
+  WriteText("[");
+  WriteRight("ab", 5);
+  WriteText("|");
+  WriteRight("toolong", 3);
+  WriteText("|");
+  WriteNumber(0);
+  WriteText("|");
+  WriteNumber(-42);
+  WriteText("|");
+  WriteNumber(4294967296);
+  WriteText("]");
+  WriteLineEnd();
+  WriteText(std::string_view("\xC4\xC4\xB3\x01\x00\x7F", 6));
+  WriteLine("");
+  WriteProgressCount(12, 50);
+  WriteProgressCount(13, 50);
+  EraseProgressLine();
+  WriteChar(13);
+  WriteChar(10);
+  WriteLine("end");
+}
+
+void Hook1() { std::fputs("hook1 ", stderr); }
+void Hook2() { std::fputs("hook2 ", stderr); }
+
+int32_t WriteZeros(const char* name, int32_t count) {
+  DosFile file;
+  DosAssign(file, name);
+  if (!DosCreate(file) && !DosOpenExisting(file, false)) return -2;
+  std::vector<uint8_t> zeros(static_cast<size_t>(count));
+  int32_t written = DosWrite(file, zeros.data(), count);
+  DosClose(file);
+  return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetProgramIdentity({"PROBE Converter V1.00.", "PROBE V1.00.  Execution aborted.", 2});
+  ParseCommandLine(argc, argv, "runtime_probe MODE [ARGS...]");
+  const std::string mode = ParamStr(1);
+  const std::string argument = ParamStr(2);
+  if (mode == "params") {
+    ShowParameters();
+  } else if (mode == "console") {
+    ShowConsoleForms();
+  } else if (mode == "banner") {
+    WriteBanner();
+  } else if (mode == "fatal") {
+    WriteText("12/50\r");
+    FatalError("Error opening file ART00.BIN");
+  } else if (mode == "hooks") {
+    AtProgramExit(Hook1);
+    AtProgramExit(Hook2);
+    WriteText("buffered");
+    ExitProgram(7);
+  } else if (mode == "break") {
+    AtProgramExit(Hook1);
+    WriteText("before");
+    BreakRaise();
+    WriteText("after");
+  } else if (mode == "sigint") {
+    WriteText("before");
+    std::raise(SIGINT);
+    WriteText("after");
+  } else if (mode == "read-directory") {
+    DosFile file;
+    DosAssign(file, argument.c_str());
+    file.handle = ::open(argument.c_str(), O_RDONLY | O_DIRECTORY);
+    uint8_t buffer[16];
+    DosRead(file, buffer, sizeof buffer);
+    WriteLine("read returned");
+  } else if (mode == "size") {
+    DosFile file;
+    DosAssign(file, argument.c_str());
+    if (!DosOpenExisting(file, true)) return 3;
+    WriteNumber(DosSize(file));
+    WriteLineEnd();
+  } else if (mode == "write") {
+    WriteNumber(WriteZeros(argument.c_str(), std::stoi(ParamStr(3))));
+    WriteLineEnd();
+  } else if (mode == "getmem") {
+    void* block = GetMem(static_cast<uint16_t>(std::stoi(argument)));
+    WriteLine("allocated");
+    FreeMem(block, static_cast<uint16_t>(std::stoi(argument)));
+  } else {
+    return 99;
+  }
+  ExitProgram(0);
+}
