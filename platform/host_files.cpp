@@ -24,12 +24,12 @@ int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// Positions are signed 32-bit for the programs: a transfer that would end beyond that
-// range cannot be described to them and is refused as a failure.
-bool TransferFitsPositions(int fd, int32_t count) {
+// Positions are signed 32-bit for the programs: how many bytes a transfer may move
+// before the position would leave that range.
+int64_t RoomBelowPositionLimit(int fd) {
   off_t position = ::lseek(fd, 0, SEEK_CUR);
-  if (position < 0) return true;  // not seekable (a pipe, a device): nothing to overflow
-  return position + count <= INT32_MAX;
+  if (position < 0) return INT32_MAX;  // not seekable (a pipe, a device): no position
+  return int64_t{INT32_MAX} - position;
 }
 
 struct PosixFiles final : FileLayer {
@@ -56,7 +56,10 @@ struct PosixFiles final : FileLayer {
   }
 
   int32_t Read(DosFile& file, void* destination, int32_t count) override {
-    if (count < 0 || !TransferFitsPositions(file.handle, count)) return HostIoFailed;
+    if (count < 0) return HostIoFailed;
+    // Bytes beyond the 31-bit range are unreachable for the programs: a short count.
+    int64_t room = RoomBelowPositionLimit(file.handle);
+    if (room < count) count = static_cast<int32_t>(room < 0 ? 0 : room);
     auto* bytes = static_cast<uint8_t*>(destination);
     int32_t done = 0;
     while (done < count) {
@@ -70,7 +73,8 @@ struct PosixFiles final : FileLayer {
   }
 
   int32_t Write(DosFile& file, const void* source, int32_t count) override {
-    if (count < 0 || !TransferFitsPositions(file.handle, count)) return HostIoFailed;
+    // A file that grows to 2 GiB could no longer be measured or addressed.
+    if (count < 0 || RoomBelowPositionLimit(file.handle) < count) return HostIoFailed;
     const auto* bytes = static_cast<const uint8_t*>(source);
     int32_t done = 0;
     while (done < count) {

@@ -64,14 +64,28 @@ void ShowConsoleForms() {
 void Hook1() { std::fputs("hook1 ", stderr); }
 void Hook2() { std::fputs("hook2 ", stderr); }
 
-int32_t WriteZeros(const char* name, int32_t count) {
+// Writes zeros at a position of a file that is created unless it exists; the count
+// written.
+int32_t WriteZerosAt(const char* name, int32_t position, int32_t count) {
   DosFile file;
   DosAssign(file, name);
-  if (!DosCreate(file) && !DosOpenExisting(file, false)) return -2;
+  if (!DosOpenExisting(file, false) && !DosCreate(file)) return -2;
+  if (!DosSeek(file, position)) return -3;
   std::vector<uint8_t> zeros(static_cast<size_t>(count));
   int32_t written = DosWrite(file, zeros.data(), count);
   DosClose(file);
   return written;
+}
+
+int32_t ReadAt(const char* name, int32_t position, int32_t count) {
+  DosFile file;
+  DosAssign(file, name);
+  if (!DosOpenExisting(file, true)) return -2;
+  if (!DosSeek(file, position)) return -3;
+  std::vector<uint8_t> buffer(static_cast<size_t>(count));
+  int32_t done = DosRead(file, buffer.data(), count);
+  DosClose(file);
+  return done;
 }
 
 }  // namespace
@@ -117,8 +131,11 @@ int main(int argc, char** argv) {
     if (!DosOpenExisting(file, true)) return 3;
     WriteNumber(DosSize(file));
     WriteLineEnd();
-  } else if (mode == "write") {
-    WriteNumber(WriteZeros(argument.c_str(), std::stoi(ParamStr(3))));
+  } else if (mode == "write-at") {
+    WriteNumber(WriteZerosAt(argument.c_str(), std::stoi(ParamStr(3)), std::stoi(ParamStr(4))));
+    WriteLineEnd();
+  } else if (mode == "read-at") {
+    WriteNumber(ReadAt(argument.c_str(), std::stoi(ParamStr(3)), std::stoi(ParamStr(4))));
     WriteLineEnd();
   } else if (mode == "getmem") {
     void* block = GetMem(static_cast<uint16_t>(std::stoi(argument)));

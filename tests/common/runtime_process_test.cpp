@@ -105,7 +105,7 @@ TEST(DosFiles, SizeOfTwoGibibytesOrMoreStopsWithRuntimeError103) {
 }
 
 TEST(DosFiles, FullDeviceIsAShortWrite) {
-  RunResult run = Probe({"write", "/dev/full", "4096"});
+  RunResult run = Probe({"write-at", "/dev/full", "0", "4096"});
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "0\n");
@@ -115,11 +115,28 @@ TEST(DosFiles, FileSizeLimitIsAShortWriteNotASignal) {
   TempDir dir;
   RunOptions options;
   options.file_size_limit = 1000;
-  RunResult run = Probe({"write", dir.File("out.xb"), "5000"}, options);
+  RunResult run = Probe({"write-at", dir.File("out.xb"), "0", "5000"}, options);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "1000\n");
   EXPECT_EQ(ReadWholeFile(dir.File("out.xb")).size(), 1000u);
+}
+
+TEST(DosFiles, TransfersStopAtTheSignedThirtyTwoBitPosition) {
+  TempDir dir;
+  const std::string path = dir.File("small.bin");
+  WriteWholeFile(path, {1, 2, 3});
+  // Reading far past the end is a short count; a write that would make the file
+  // 2 GiB or longer stops the program.
+  RunResult read = Probe({"read-at", path, "2147483600", "4096"});
+  EXPECT_EQ(read.exit_code, 0);
+  EXPECT_EQ(read.out, "0\n");
+  RunResult last_byte = Probe({"write-at", path, "2147483646", "1"});
+  EXPECT_EQ(last_byte.exit_code, 0);
+  EXPECT_EQ(last_byte.out, "1\n");
+  RunResult too_far = Probe({"write-at", path, "2147483646", "2"});
+  EXPECT_EQ(too_far.exit_code, 101);
+  EXPECT_THAT(too_far.out, MatchesRegex("Runtime error 101 at [0-9A-F]+\n"));
 }
 
 TEST(Memory, GetMemBeyondTheHeapStopsWithRuntimeError203) {
