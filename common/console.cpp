@@ -67,7 +67,9 @@ struct ConsoleState {
       }
       buffer.push_back('\r');
     }
-    if (c == 13) {
+    if (c >= 32 && c < 127) {
+      buffer.push_back(static_cast<char>(c));  // the common case: plain ASCII
+    } else if (c == 13) {
       carriage_return_pending = true;
     } else if (c == 10) {
       buffer.push_back('\n');
