@@ -31,6 +31,7 @@ struct BufferedFile {
   int32_t BlockFill;
   uint8_t Status;
   bool Dirty;
+  bool ReadOnly;  // opened without write access: a write-back is a short write
 };
 
 void BfOpen(BufferedFile& f, const char* name, uint8_t mode);
@@ -42,8 +43,9 @@ int32_t BfSize(BufferedFile& f);
 inline int32_t BfPos(const BufferedFile& f) { return f.BlockNo * BfBlockSize + f.BlockPos; }
 
 // The general paths, taken when a transfer leaves the window or the status is set.
-void BfReadSlow(BufferedFile& f, void* destination, uint16_t count);
-void BfWriteSlow(BufferedFile& f, const void* source, uint16_t count);
+// Kept out of line: the run-time error they may raise reports the caller's address.
+[[gnu::noinline]] void BfReadSlow(BufferedFile& f, void* destination, uint16_t count);
+[[gnu::noinline]] void BfWriteSlow(BufferedFile& f, const void* source, uint16_t count);
 
 inline void BfRead(BufferedFile& f, void* destination, uint16_t count) {
   // Inside the data of the block held and short of its end: a plain copy.
