@@ -61,6 +61,24 @@ void ShowConsoleForms() {
   WriteLine("end");
 }
 
+std::string screen_bytes;
+void CollectScreenByte(uint8_t c) { screen_bytes.push_back(static_cast<char>(c)); }
+
+// The screen sink sees the raw code page bytes, with standard output switched off.
+void ShowScreenSink() {
+  ConsoleSetScreenSink(CollectScreenByte);
+  ConsoleSetStdoutCopy(false);
+  WriteText("A\xC4");
+  WriteLineEnd();
+  ConsoleSetStdoutCopy(true);
+  ConsoleSetScreenSink(nullptr);
+  for (char c : screen_bytes) {
+    WriteNumber(static_cast<uint8_t>(c));
+    WriteChar(' ');
+  }
+  WriteLineEnd();
+}
+
 void Hook1() { std::fputs("hook1 ", stderr); }
 void Hook2() { std::fputs("hook2 ", stderr); }
 
@@ -99,6 +117,8 @@ int main(int argc, char** argv) {
     ShowParameters();
   } else if (mode == "console") {
     ShowConsoleForms();
+  } else if (mode == "screen-sink") {
+    ShowScreenSink();
   } else if (mode == "banner") {
     WriteBanner();
   } else if (mode == "fatal") {

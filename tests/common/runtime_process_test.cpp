@@ -32,6 +32,12 @@ TEST(Console, FormatsAndWritesCodePage437AsUtf8) {
   EXPECT_EQ(run.out, expected);
 }
 
+TEST(Console, ScreenSinkGetsRawBytesWhileStandardOutputIsOff) {
+  RunResult run = Probe({"screen-sink"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "65 196 13 10 \n");
+}
+
 TEST(Console, BannerIsTitleCreditPublicDomainAndEmptyLine) {
   RunResult run = Probe({"banner"});
   EXPECT_EQ(run.exit_code, 0);
