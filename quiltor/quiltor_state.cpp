@@ -1,0 +1,3 @@
+#include "quiltor/quiltor_state.h"
+
+QuiltorState Quiltor;

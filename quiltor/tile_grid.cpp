@@ -1,0 +1,120 @@
+#include "quiltor/tile_grid.h"
+
+#include "common/console.h"
+#include "common/dos_files.h"
+#include "common/memory.h"
+#include "common/messages.h"
+#include "quiltor/quiltor_state.h"
+
+namespace {
+
+std::string TileName(int column, int row) {
+  std::string name = Quiltor.BaseName;
+  name += static_cast<char>('0' + column);
+  name += static_cast<char>('0' + row);
+  name += ".BIN";
+  return name;
+}
+
+// Tiles present from the first along row 0 (across) or column 0 (down); an empty
+// file counts as present.
+uint16_t CountTilesAlong(bool across) {
+  uint16_t count = 0;
+  while (count < MaxGridSide &&
+         ProbeFileSize(across ? TileName(count, 0) : TileName(0, count)) != -1) {
+    ++count;
+  }
+  return count;
+}
+
+void DiscoverGrid() {
+  const int32_t first_size = ProbeFileSize(TileName(0, 0));
+  if (first_size <= 0) {
+    FatalError("Filename " + Quiltor.BaseName + "00.BIN not found or 0 size.");
+  }
+  Quiltor.Columns = CountTilesAlong(true);
+  Quiltor.Rows = CountTilesAlong(false);
+
+  const int32_t picture_width = Quiltor.Columns * Quiltor.TileWidth;
+  if (picture_width > MaxPictureWidth) FatalError("Invalid width specified");
+
+  // A narrow tile can make the height exceed 16 bits; the limit is tested on the
+  // full product before anything is narrowed.
+  const int32_t tile_height = first_size / (2 * int32_t{Quiltor.TileWidth});
+  const int64_t picture_height = int64_t{Quiltor.Rows} * tile_height;
+  if (picture_height > MaxBINLine) {
+    FatalError(
+        "Combined BINS contain more lines than currently possible.\n\r"
+        "Raise the value of <MaxBINLine> in the source and recompile.");
+  }
+  Quiltor.TileHeight = static_cast<uint16_t>(tile_height);
+  Quiltor.Header.width = static_cast<uint16_t>(picture_width);
+  Quiltor.Header.height = static_cast<uint16_t>(picture_height);
+}
+
+// The free heap must hold the whole picture before every line is taken, so the set
+// needs about twice its size: the limit the program has always applied.
+void AllocatePictureLines() {
+  const int32_t picture_bytes = 2 * int32_t{Quiltor.Header.width} * Quiltor.Header.height;
+  const auto line_bytes = static_cast<uint16_t>(2 * Quiltor.Header.width);
+  for (int line = 0; line < Quiltor.Header.height; ++line) {
+    if (MaxAvail() < picture_bytes) FatalError("Not enough memory to load all BINs of the set.");
+    Quiltor.PictureLine[line] = static_cast<uint16_t*>(GetMem(line_bytes));
+  }
+}
+
+void WriteSummary() {
+  WriteText("Loading ");
+  WriteNumber(Quiltor.Columns);
+  WriteText(" by ");
+  WriteNumber(Quiltor.Rows);
+  WriteText(" BINs of ");
+  WriteNumber(Quiltor.TileWidth);
+  WriteText(" by ");
+  WriteNumber(Quiltor.TileHeight);
+  WriteLine(" Characters");
+}
+
+// Each tile row goes with one read straight to its place in the picture line.
+void LoadTile(int column, int row) {
+  const std::string name = TileName(column, row);
+  WriteText(name);
+  WriteChar(13);
+  DosFile tile;
+  DosAssign(tile, name.c_str());
+  if (!DosOpenExisting(tile, true)) FatalError("Error opening file " + name);
+  const int32_t row_bytes = 2 * int32_t{Quiltor.TileWidth};
+  const int first_line = row * Quiltor.TileHeight;
+  for (int i = 1; i <= Quiltor.TileHeight; ++i) {
+    WriteText(name);
+    WriteText(" Line:");
+    WriteProgressCount(i, Quiltor.TileHeight);
+    uint16_t* destination = Quiltor.PictureLine[first_line + i - 1] + column * Quiltor.TileWidth;
+    if (DosRead(tile, destination, row_bytes) < row_bytes) FatalError("Error reading file " + name);
+  }
+  DosClose(tile);
+}
+
+}  // namespace
+
+int32_t ProbeFileSize(const std::string& name) {
+  DosFile file;
+  DosAssign(file, name.c_str());
+  if (!DosOpenExisting(file, true)) return -1;
+  // Measured through the file layer itself: a size it cannot give is a missing tile
+  // here, not a stop of the program.
+  const int32_t size = Files().Size(file);
+  DosClose(file);
+  return size < 0 ? -1 : size;
+}
+
+void LoadTileGrid() {
+  DiscoverGrid();
+  AllocatePictureLines();
+  WriteSummary();
+  for (int row = 0; row < Quiltor.Rows; ++row) {
+    for (int column = 0; column < Quiltor.Columns; ++column) LoadTile(column, row);
+  }
+  EraseProgressLine();
+  WriteLine("Loading completed");
+}

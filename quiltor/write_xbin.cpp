@@ -1,0 +1,42 @@
+#include "quiltor/write_xbin.h"
+
+#include <cstring>
+
+#include "common/console.h"
+#include "common/messages.h"
+#include "quiltor/quiltor_state.h"
+#include "xbin/compress_line.h"
+
+void WriteCombinedXbin() {
+  const std::string name = Quiltor.BaseName + ".XB";
+  BufferedFile& out = Quiltor.Output;
+  BfCreate(out, name.c_str());
+  if (out.Status != BfOk) FatalError("Error creating XBIN file " + name);
+
+  // Width and Height already hold the picture's size; the default font and palette.
+  XbinHeader& header = Quiltor.Header;
+  const XbinHeader blank = XbinHeaderBlank();
+  std::memcpy(header.id, blank.id, sizeof header.id);
+  header.eof_mark = blank.eof_mark;
+  header.fontsize = 16;
+  header.flags = CompressFlag;
+
+  WriteLine("Writing XBIN Header");
+  uint8_t header_bytes[XbinHeaderSize];
+  XbinHeaderEncode(header, header_bytes);
+  BfWrite(out, header_bytes, XbinHeaderSize);
+  if (out.Status != BfOk) FatalError("Error Writing XBIN File");
+
+  WriteLine("Writing compressed image data");
+  for (int line = 1; line <= header.height; ++line) {
+    WriteProgressCount(line, header.height);
+    CompressLine(out, Quiltor.PictureLine[line - 1], header.width);
+  }
+  EraseProgressLine();
+
+  // The last block reaches the disk only here; a full disk at this point must not
+  // end in a report of success.
+  BfClose(out);
+  if (out.Status != BfOk) FatalError("Error Writing XBIN File");
+  WriteLine("Conversion complete.");
+}
