@@ -57,7 +57,9 @@ bool ActOnKey(uint8_t key) {
   }
 }
 
-void ShutDown() {
+}  // namespace
+
+void ShutDownViewer() {
   WriteLine("Closing XBIN...");
   BfClose(Viewer.File);
   WriteLine("Freeing memory...");
@@ -66,8 +68,6 @@ void ShutDown() {
     block = nullptr;
   }
 }
-
-}  // namespace
 
 void RunMenuAndShutDown() {
   uint8_t key;
@@ -82,6 +82,6 @@ void RunMenuAndShutDown() {
     }
     if (!ActOnKey(key)) key = EscKey;
   } while (key != EscKey);
-  ShutDown();
+  ShutDownViewer();
   ExitProgram(0);
 }

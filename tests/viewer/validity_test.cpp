@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/xbin_fixture.h"
+#include "xbin/xbin_format.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST_P(RuleTest, TranscriptAndExitCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, RuleTest, ::testing::ValuesIn(RuleCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 struct StartCase {
   std::string name;
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"MissingFile", {"art.xb"},
                   JoinLines({"Allocating memory...", "Opening XBIN (art.xb)..."}) +
                       Fatal("Error opening XBIN file art.xb")}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 TEST(ViewerBanner, StartsWithTitle) {
   TempDir dir;
