@@ -1,0 +1,90 @@
+// Real BIN screen dumps joined, alone and as grids: the output must decode back to
+// the tiles' cells exactly and pass the viewer's strict check.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quiltor/quiltor_fixture.h"
+
+namespace {
+
+struct CorpusBin {
+  std::string path;
+  int width;  // cells per row, from the corpus's own listing
+  std::vector<uint8_t> bytes;
+};
+
+// The listing gives each file's width, e.g. "160(SAUCE)" or "80".
+std::vector<CorpusBin> CorpusBins() {
+  std::vector<CorpusBin> bins;
+  std::ifstream listing(std::string(XB_CORPUS_DIR) + "/PROVENANCE.tsv");
+  std::string line;
+  std::getline(listing, line);
+  while (std::getline(listing, line)) {
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+    if (fields.size() < 8 || fields[0].rfind("bin/", 0) != 0) continue;
+    const std::string path = std::string(XB_CORPUS_DIR) + "/" + fields[0];
+    bins.push_back({path, std::stoi(fields[7]), ReadWholeFile(path)});
+  }
+  return bins;
+}
+
+void ExpectViewerAccepts(const std::string& file) {
+#ifdef XB_VISTREL_BIN
+  const RunResult check = RunProgram({XB_VISTREL_BIN, "--display=none", file});
+  EXPECT_EQ(check.exit_code, 0) << check.out;
+  EXPECT_NE(check.out.find("XBIN checks out ok..."), std::string::npos) << check.out;
+#else
+  (void)file;
+#endif
+}
+
+// Writes the grid as ARTxy.BIN, runs the combiner and checks what it wrote.
+void ExpectGridJoined(const std::vector<std::vector<const CorpusBin*>>& grid, int width) {
+  TempDir dir;
+  std::vector<std::vector<std::vector<uint8_t>>> tiles;
+  for (size_t row = 0; row < grid.size(); ++row) {
+    tiles.emplace_back();
+    for (size_t column = 0; column < grid[row].size(); ++column) {
+      const std::string name = "ART" + std::to_string(column) + std::to_string(row) + ".BIN";
+      WriteWholeFile(dir.File(name), grid[row][column]->bytes);
+      tiles.back().push_back(grid[row][column]->bytes);
+    }
+  }
+  const int tile_height = static_cast<int>(grid[0][0]->bytes.size()) / (2 * width);
+  const RunResult run = RunQuiltor(dir, {"ART", std::to_string(width)});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
+  ASSERT_EQ(xbin.problem, "");
+  EXPECT_EQ(xbin.width, grid[0].size() * static_cast<size_t>(width));
+  EXPECT_EQ(xbin.height, grid.size() * static_cast<size_t>(tile_height));
+  EXPECT_TRUE(xbin.cells == JoinTiles(tiles, width, tile_height)) << "cells differ";
+  ExpectViewerAccepts(dir.File("ART.XB"));
+}
+
+TEST(QuiltorCorpus, EachBinAloneAndAsAGridOfCopies) {
+  const auto bins = CorpusBins();
+  ASSERT_GE(bins.size(), 10u);
+  for (const auto& bin : bins) {
+    SCOPED_TRACE(bin.path);
+    ExpectGridJoined({{&bin}}, bin.width);
+    ExpectGridJoined({{&bin, &bin, &bin}, {&bin, &bin, &bin}}, bin.width);
+  }
+}
+
+TEST(QuiltorCorpus, DifferentScreensOfOneSizeSideBySide) {
+  const auto bins = CorpusBins();
+  std::vector<const CorpusBin*> screens;
+  for (const auto& bin : bins) {
+    if (bin.width == 80 && bin.bytes.size() == 4000) screens.push_back(&bin);
+  }
+  ASSERT_GE(screens.size(), 6u);
+  ExpectGridJoined({{screens[0], screens[1], screens[2]}, {screens[3], screens[4], screens[5]}}, 80);
+}
+
+}  // namespace
