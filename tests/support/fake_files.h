@@ -1,0 +1,64 @@
+#pragma once
+// An in-memory file layer for tests: files by name, every call counted, and failures
+// on demand (a disk that fills up, a file that refuses write access, a failing seek or
+// read). Install it with UseFileLayer(&fake) and uninstall with UseFileLayer(nullptr).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+
+struct FakeFile {
+  std::vector<uint8_t> data;
+  bool read_only = false;  // write access is refused; reading-only opens succeed
+  uint64_t inode = 0;
+};
+
+struct FakeFileCounts {
+  int opens = 0;    // successful OpenExisting
+  int creates = 0;  // successful Create
+  int seeks = 0;
+  int reads = 0;
+  int writes = 0;
+  int closes = 0;
+  int64_t bytes_written = 0;
+};
+
+struct FakeFiles final : FileLayer {
+  std::map<std::string, FakeFile> files;
+  FakeFileCounts counts;
+  // Bytes the disk still takes; a write beyond them is short. -1: no limit.
+  int64_t disk_space = -1;
+  // Seeks that still succeed before every further one fails. -1: no limit.
+  int seeks_until_failure = -1;
+  // Every read reports a host failure.
+  bool fail_reads = false;
+
+  // A file with this content (replacing any earlier one).
+  FakeFile& Put(const std::string& name, std::vector<uint8_t> data);
+  // The content of a file that must exist.
+  const std::vector<uint8_t>& Data(const std::string& name) const;
+  bool Exists(const std::string& name) const { return files.count(name) != 0; }
+
+  bool OpenExisting(DosFile& file, bool allow_read_only) override;
+  bool Create(DosFile& file) override;
+  bool Seek(DosFile& file, int32_t position) override;
+  int32_t Read(DosFile& file, void* destination, int32_t count) override;
+  int32_t Write(DosFile& file, const void* source, int32_t count) override;
+  int32_t Size(DosFile& file) override;
+  bool Close(DosFile& file) override;
+  bool Identity(const char* name, uint64_t& device, uint64_t& inode) override;
+
+ private:
+  struct OpenFile {
+    std::string name;
+    int64_t position = 0;
+    bool writable = false;
+  };
+  std::map<int, OpenFile> open_;
+  int next_handle_ = 3;
+  uint64_t next_inode_ = 1;
+
+  int Attach(const std::string& name, bool writable);
+};
