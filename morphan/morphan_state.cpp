@@ -1,0 +1,3 @@
+#include "morphan/morphan_state.h"
+
+MorphanState Morphan;

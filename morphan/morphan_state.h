@@ -1,0 +1,41 @@
+#pragma once
+// The converter's program-wide state: the ADF being read, what its trailer told, and
+// the XBIN being written, kept until the program ends.
+#include <cstdint>
+#include <string>
+
+#include "bufile/buffered_file.h"
+#include "xbin/xbin_format.h"
+
+// ADF layout: a version byte, 64 palette entries of three bytes, 256 glyphs of 16
+// bytes, then lines of 80 cells.
+constexpr int AdfPaletteEntries = 64;
+constexpr int AdfPaletteSize = 3 * AdfPaletteEntries;
+constexpr int AdfFontSize = 4096;
+constexpr int AdfLineCells = 80;
+constexpr int AdfLineSize = 2 * AdfLineCells;
+
+constexpr int SauceRecordSize = 128;
+constexpr int SauceIdSize = 5;
+constexpr int SauceFileSizeOffset = 90;
+constexpr int SauceCommentCountOffset = 104;
+constexpr int SauceCommentLineSize = 64;
+
+struct MorphanState {
+  std::string AdfName;   // first argument, as typed
+  std::string XbinName;  // second argument, as typed
+  BufferedFile Adf;
+  uint8_t SauceRecord[SauceRecordSize];
+  uint8_t CommentId[SauceIdSize];
+  // First the ADF's length, then what is left once the trailer is taken off.
+  int32_t DataLength;
+  uint16_t Lines;  // picture lines, the XBIN's Height
+
+  BufferedFile Xbin;
+  XbinHeader Header;
+  uint8_t AdfPalette[AdfPaletteSize];
+  uint8_t Font[AdfFontSize];
+  uint16_t LineCells[AdfLineCells];  // character in the low byte, as in the file
+};
+
+extern MorphanState Morphan;

@@ -1,0 +1,94 @@
+#include "morphan/write_xbin.h"
+
+#include <cstdint>
+
+#include "common/console.h"
+#include "common/messages.h"
+#include "morphan/morphan_state.h"
+#include "platform/host_files.h"
+#include "xbin/compress_line.h"
+
+namespace {
+
+// The DAC entry each text colour is shown in by the adapter's default attribute
+// palette; colour 6 is the brown of entry 20.
+constexpr uint8_t PaletteMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// Creating the output over the input would truncate the ADF before it is read.
+bool OutputIsTheAdf() {
+  uint64_t adf_device = 0;
+  uint64_t adf_inode = 0;
+  uint64_t xbin_device = 0;
+  uint64_t xbin_inode = 0;
+  return Files().Identity(Morphan.AdfName.c_str(), adf_device, adf_inode) &&
+         Files().Identity(Morphan.XbinName.c_str(), xbin_device, xbin_inode) &&
+         adf_device == xbin_device && adf_inode == xbin_inode;
+}
+
+void CreateXbin() {
+  WriteLine("Creating XBIN...");
+  if (OutputIsTheAdf()) FatalError("Error creating XBIN file " + Morphan.XbinName);
+  BfCreate(Morphan.Xbin, Morphan.XbinName.c_str());
+  if (Morphan.Xbin.Status != BfOk) FatalError("Error creating XBIN file " + Morphan.XbinName);
+}
+
+void WriteHeader() {
+  WriteLine("Writing XBIN header...");
+  XbinHeader& header = Morphan.Header;
+  header = XbinHeaderBlank();
+  header.width = AdfLineCells;
+  header.height = Morphan.Lines;
+  header.fontsize = 16;
+  header.flags = PaletteFlag | FontFlag | CompressFlag | NonBlinkFlag;
+  uint8_t bytes[XbinHeaderSize];
+  XbinHeaderEncode(header, bytes);
+  BfWrite(Morphan.Xbin, bytes, XbinHeaderSize);
+  if (Morphan.Xbin.Status != BfOk) FatalError("Error writing XBIN file");
+}
+
+// Values are copied as they are, without any range check or scaling.
+void CopyPalette() {
+  WriteLine("Copying palette from ADF to XBIN...");
+  BfRead(Morphan.Adf, Morphan.AdfPalette, AdfPaletteSize);
+  if (Morphan.Adf.Status != BfOk) FatalError("Error reading palette from ADF file");
+  for (const uint8_t entry : PaletteMap) {
+    BfWrite(Morphan.Xbin, Morphan.AdfPalette + 3 * entry, 3);
+    if (Morphan.Xbin.Status != BfOk) FatalError("Error writing palette in XBIN file");
+  }
+}
+
+void CopyFont() {
+  WriteLine("Copying font from ADF to XBIN...");
+  BfRead(Morphan.Adf, Morphan.Font, AdfFontSize);
+  if (Morphan.Adf.Status != BfOk) FatalError("Error reading font from ADF file");
+  BfWrite(Morphan.Xbin, Morphan.Font, AdfFontSize);
+  if (Morphan.Xbin.Status != BfOk) FatalError("Error writing font in XBIN file");
+}
+
+void ConvertImage() {
+  WriteLine("Converting image data from ADF to XBIN...");
+  const uint16_t height = Morphan.Header.height;
+  for (int line = 1; line <= height; ++line) {
+    BfRead(Morphan.Adf, Morphan.LineCells, AdfLineSize);
+    if (Morphan.Adf.Status != BfOk) FatalError("Error reading image date from ADF file");
+    WriteProgressCount(line, height);
+    CompressLine(Morphan.Xbin, Morphan.LineCells, Morphan.Header.width);
+  }
+  EraseProgressLine();
+}
+
+}  // namespace
+
+void WriteConvertedXbin() {
+  CreateXbin();
+  WriteHeader();
+  CopyPalette();
+  CopyFont();
+  ConvertImage();
+  BfClose(Morphan.Adf);
+  // The last block reaches the disk only here; a failed write-back must not end in
+  // a report of success.
+  BfClose(Morphan.Xbin);
+  if (Morphan.Xbin.Status != BfOk) FatalError("Error writing XBIN file");
+  WriteLine("Conversion complete.");
+}
