@@ -1,0 +1,54 @@
+// Line compression over real art: the screen dumps of the corpus cut into 80-cell
+// lines, compressed into a new file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bufile/buffered_file.h"
+#include "xbin/compress_line.h"
+
+namespace {
+
+constexpr size_t LineCells = 80;
+
+std::vector<uint16_t> CorpusCells() {
+  std::vector<uint16_t> cells;
+  for (const auto& entry : std::filesystem::directory_iterator(XB_CORPUS_DIR "/bin")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t whole = bytes.size() / (2 * LineCells) * LineCells;
+    for (size_t i = 0; i < whole; ++i) {
+      cells.push_back(static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
+    }
+  }
+  return cells;
+}
+
+void BM_CompressArtLines(benchmark::State& state) {
+  const std::vector<uint16_t> cells = CorpusCells();
+  const size_t lines = cells.size() / LineCells;
+  if (lines == 0) state.SkipWithError("no corpus lines");
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string path =
+      std::string(tmp ? tmp : "/tmp") + "/compress_bench." + std::to_string(getpid());
+  for (auto _ : state) {
+    BufferedFile out{};
+    BfCreate(out, path.c_str());
+    for (size_t l = 0; l < lines; ++l) CompressLine(out, cells.data() + l * LineCells, LineCells);
+    BfClose(out);
+  }
+  std::remove(path.c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * lines * LineCells * 2));
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_CompressArtLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
