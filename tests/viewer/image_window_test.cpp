@@ -141,9 +141,10 @@ TEST_F(ImageWindowTest, RowsBeyondTheTextWindowAreNotWritten) {
 }
 
 // Line 0 mixes every run kind at lengths that put run edges on both sides of each
-// possible window edge; every left column must show the same cells.
+// possible window edge, and is long enough to span several file blocks; every left
+// column must show the same cells.
 TEST_F(ImageWindowTest, EveryRunKindAtEveryScrollPosition) {
-  constexpr int width = 200;
+  constexpr int width = 3000;
   std::vector<uint8_t> cells;  // the expected line
   std::vector<uint8_t> runs;
   const int lengths[] = {1, 64, 20, 7, 33, 2, 15, 58};
