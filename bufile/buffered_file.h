@@ -49,9 +49,10 @@ inline int32_t BfPos(const BufferedFile& f) { return f.BlockNo * BfBlockSize + f
 
 inline void BfRead(BufferedFile& f, void* destination, uint16_t count) {
   // Inside the data of the block held and short of its end: a plain copy.
-  if (f.Status == BfOk && f.BlockPos + count < f.BlockFill + (f.BlockFill < BfBlockSize)) {
+  const int32_t end = f.BlockPos + count;
+  if (f.Status == BfOk && end <= f.BlockFill && end < BfBlockSize) {
     std::memcpy(destination, f.Buffer + f.BlockPos, count);
-    f.BlockPos += count;
+    f.BlockPos = end;
     return;
   }
   BfReadSlow(f, destination, count);

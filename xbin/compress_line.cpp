@@ -21,35 +21,34 @@ struct LineReader {
 uint8_t Char(uint16_t cell) { return static_cast<uint8_t>(cell & 0xFF); }
 uint8_t Attr(uint16_t cell) { return static_cast<uint8_t>(cell >> 8); }
 
+// The tests below compare cells through their XOR: a zero low byte means equal
+// characters, a zero high byte equal attributes. Fewer branches on unpredictable art.
+
 // Cell j starts a repetition that a LiteralRun must give way to: a pair of equal
 // cells, or three equal characters or three equal attributes.
 bool BeginsRepetition(const LineReader& line, int j) {
   const int left = line.width - j;
   if (left < 2) return false;
   const uint16_t cell = line.Cell(j);
-  const uint16_t next = line.Cell(j + 1);
-  if (next == cell) return true;
-  if (left < 3) return false;
-  const uint16_t after = line.Cell(j + 2);
-  return (Char(next) == Char(cell) && Char(after) == Char(cell)) ||
-         (Attr(next) == Attr(cell) && Attr(after) == Attr(cell));
+  const unsigned next = line.Cell(j + 1) ^ cell;
+  if (left < 3) return next == 0;
+  const unsigned both = next | (line.Cell(j + 2) ^ cell);
+  return (next == 0) | ((both & 0xFF) == 0) | ((both & 0xFF00) == 0);
 }
 
 // Three equal cells from j: a CharRun or AttrRun gives way to them.
 bool BeginsTriple(const LineReader& line, int j) {
   if (line.width - j < 3) return false;
   const uint16_t cell = line.Cell(j);
-  return line.Cell(j + 1) == cell && line.Cell(j + 2) == cell;
+  return ((line.Cell(j + 1) ^ cell) | (line.Cell(j + 2) ^ cell)) == 0;
 }
 
+// From cell j+1 alone: equal characters give bit 6 (CharRun), equal attributes bit 7
+// (AttrRun), both CellRun, neither LiteralRun.
 uint8_t KindOfRunAt(const LineReader& line, int j) {
   if (line.width - j < 2) return LiteralRun;
-  const uint16_t cell = line.Cell(j);
-  const uint16_t next = line.Cell(j + 1);
-  if (next == cell) return CellRun;
-  if (Char(next) == Char(cell)) return CharRun;
-  if (Attr(next) == Attr(cell)) return AttrRun;
-  return LiteralRun;
+  const unsigned diff = line.Cell(j + 1) ^ line.Cell(j);
+  return static_cast<uint8_t>((((diff & 0xFF) == 0) | (((diff & 0xFF00) == 0) << 1)) << 6);
 }
 
 }  // namespace
@@ -64,13 +63,9 @@ void CompressLine(BufferedFile& out, const uint16_t* cells, uint16_t width) {
     const uint16_t first = line.Cell(j);
     const int limit = j + MaxRunCells < line.width ? j + MaxRunCells : line.width;
     int fill = 3;
-    if (kind == AttrRun) {
-      run[1] = Attr(first);
-      run[2] = Char(first);
-    } else {
-      run[1] = Char(first);
-      run[2] = Attr(first);
-    }
+    const uint16_t opening = kind == AttrRun ? static_cast<uint16_t>(first >> 8 | first << 8) : first;
+    run[1] = Char(opening);
+    run[2] = Attr(opening);
     const int start = j++;
     switch (kind) {
       case CellRun:

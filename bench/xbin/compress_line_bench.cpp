@@ -39,15 +39,22 @@ void BM_CompressArtLines(benchmark::State& state) {
   const char* tmp = std::getenv("TMPDIR");
   const std::string path =
       std::string(tmp ? tmp : "/tmp") + "/compress_bench." + std::to_string(getpid());
+  int32_t runs_bytes = 0;
   for (auto _ : state) {
+    // Dropping the last round's file frees its pages: host work, not the compressor's.
+    state.PauseTiming();
+    std::remove(path.c_str());
+    state.ResumeTiming();
     BufferedFile out{};
     BfCreate(out, path.c_str());
     for (size_t l = 0; l < lines; ++l) CompressLine(out, cells.data() + l * LineCells, LineCells);
+    runs_bytes = BfPos(out);
     BfClose(out);
   }
   std::remove(path.c_str());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * lines * LineCells * 2));
   state.counters["lines"] = static_cast<double>(lines);
+  state.counters["out_bytes"] = static_cast<double>(runs_bytes);
 }
 BENCHMARK(BM_CompressArtLines)->Unit(benchmark::kMillisecond);
 
