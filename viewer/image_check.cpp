@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/messages.h"
+#include "viewer/run_stepping.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -21,6 +22,8 @@ void CheckCompressedLines() {
     // Wide enough that a run's count added to a total below the width cannot wrap.
     uint32_t total = 0;
     while (total < width) {
+      total = StepRunsInBlock(file, total, width);
+      if (total == width) break;
       uint8_t run_header;
       BfRead(file, &run_header, 1);
       if (file.Status != BfOk) FatalError("Invalid XBIN.  Out of data.");

@@ -1,13 +1,13 @@
 #include "viewer/show_image.h"
 
 #include <algorithm>
-#include <array>
 
 #include "common/keys.h"
 #include "common/messages.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/screen_console.h"
+#include "viewer/run_stepping.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -48,33 +48,6 @@ void StoreRunCells(uint8_t run_header, const uint8_t* data, uint32_t first, uint
   }
 }
 
-// Header and data bytes of a run, by its header byte.
-constexpr std::array<uint8_t, 256> RunBytes = [] {
-  std::array<uint8_t, 256> bytes{};
-  for (int h = 0; h < 256; ++h) bytes[h] = static_cast<uint8_t>(1 + RunDataLength(static_cast<uint8_t>(h)));
-  return bytes;
-}();
-
-// Steps over the runs wholly left of the window that lie complete in the file's block
-// window, reading their headers in place: a wide picture scrolled right spends most of
-// a redraw here. Stops at the first run that reaches column `left` or leaves the block,
-// which the caller reads the ordinary way. Returns the column reached.
-uint32_t SkipRunsInBlock(BufferedFile& file, uint32_t column, uint32_t left) {
-  if (file.Status != BfOk) return column;
-  // The same bound as the plain-copy path of BfRead.
-  const int32_t limit = file.BlockFill + (file.BlockFill < BfBlockSize);
-  int32_t position = file.BlockPos;
-  while (position < file.BlockFill) {
-    const uint8_t run_header = file.Buffer[position];
-    const auto count = static_cast<uint32_t>(RunCount(run_header));
-    if (column + count > left || position + RunBytes[run_header] >= limit) break;
-    position += RunBytes[run_header];
-    column += count;
-  }
-  file.BlockPos = position;
-  return column;
-}
-
 // Decodes runs from the line's start until the window's right edge is filled; runs
 // left of the window are read and dropped.
 void DecodeCompressedRow(const ImageWindow& window, uint8_t* row) {
@@ -83,7 +56,7 @@ void DecodeCompressedRow(const ImageWindow& window, uint8_t* row) {
   const uint32_t end = left + window.visible_columns;
   uint32_t column = 0;
   while (column < end) {
-    if (column < left) column = SkipRunsInBlock(file, column, left);
+    if (column < left) column = StepRunsInBlock(file, column, left);
     uint8_t run_header;
     BfRead(file, &run_header, 1);
     if (file.Status != BfOk) FailDisplay("Invalid XBIN.  Out of data.");

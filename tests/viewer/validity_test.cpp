@@ -68,6 +68,21 @@ std::vector<uint8_t> Line80(int literal_cells) {
   return line;
 }
 
+// `lines` lines of `width` literal cells, spanning several file blocks, then one line
+// whose last run goes one cell past the end.
+std::vector<uint8_t> WideLinesThenCrossing(uint16_t width, int lines) {
+  std::vector<uint8_t> bytes = Header(width, static_cast<uint16_t>(lines + 1), 16, CompressFlag);
+  for (int line = 0; line < lines; ++line) AppendLiteralRuns(bytes, PatternLine(line, width));
+  AppendLiteralRuns(bytes, PatternLine(lines, width + 1));
+  return bytes;
+}
+
+std::string ProgressUpTo(int lines) {
+  std::string text;
+  for (int line = 1; line <= lines; ++line) text += "\r Checking line " + std::to_string(line);
+  return text;
+}
+
 struct RuleCase {
   std::string name;
   std::vector<uint8_t> file;
@@ -165,6 +180,9 @@ std::vector<RuleCase> RuleCases() {
        1,
        Opening() + PlainReport(80, 3, true, "Disabled") + CompressedCheck +
            "\r Checking line 1\r Checking line 2" +
+           Fatal("Invalid XBIN.  Compressed across line boundary.")},
+      {"CrossingAfterSeveralBlocks", WideLinesThenCrossing(1000, 10), 1,
+       Opening() + PlainReport(1000, 11, true, "Enabled") + CompressedCheck + ProgressUpTo(11) +
            Fatal("Invalid XBIN.  Compressed across line boundary.")},
       {"CompressedWithTrailer",
        Append(Header(80, 1, 16, CompressFlag), Append(Line80(16), {'S', 'A', 'U', 'C', 'E'})),
