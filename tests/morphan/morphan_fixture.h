@@ -1,0 +1,49 @@
+#pragma once
+// Helpers for the converter's tests: ADF files and SAUCE trailers made on the fly,
+// running the program in a scratch folder, and an XBIN reader written apart from the
+// program's code.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+constexpr size_t AdfHeadSize = 1 + 192 + 4096;  // version, palette, font
+constexpr size_t AdfLineBytes = 160;
+
+// An ADF of `lines` lines of 80 cells plus `surplus` further bytes. Palette, font and
+// cells differ with `seed`; cells hold runs of every kind and stretches of noise.
+std::vector<uint8_t> MakeAdf(int lines, int surplus, int seed);
+
+// An ADF from its parts: 192 palette bytes, 4096 font bytes, the cells.
+std::vector<uint8_t> AssembleAdf(uint8_t version, const std::vector<uint8_t>& palette,
+                                 const std::vector<uint8_t>& font,
+                                 const std::vector<uint8_t>& cells);
+
+// Appends an end-of-file byte (when `eof_byte`), a "COMNT" block of `comment_lines`
+// lines when above 0, and a SAUCE record holding `recorded_size` and the count.
+void AppendSauce(std::vector<uint8_t>& file, uint32_t recorded_size, uint8_t comment_lines,
+                 bool eof_byte = true);
+
+// `morphan` with `args` in `dir`.
+RunResult RunMorphan(const TempDir& dir, const std::vector<std::string>& args,
+                     RunOptions options = {});
+
+// Whether the output tells of the fatal error `message` with exit code 2, and never
+// of success.
+void ExpectFatal(const RunResult& run, const std::string& message);
+
+struct DecodedXbin {
+  std::string problem;  // empty when the file is a complete, well-formed XBIN
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint8_t fontsize = 0;
+  uint8_t flags = 0;
+  std::vector<uint8_t> palette;  // 48 bytes, when present
+  std::vector<uint8_t> font;     // when present
+  std::vector<uint8_t> cells;    // width x height cells, character then attribute
+  size_t end = 0;                // offset just past the image data
+};
+
+// Reads any XBIN, compressed or not; compressed lines must be filled exactly.
+DecodedXbin DecodeXbin(const std::vector<uint8_t>& file);

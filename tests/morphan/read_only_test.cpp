@@ -1,0 +1,33 @@
+// A write-protected ADF is still read: the converter runs in-process over a file layer
+// that refuses write access to it (a real file would not refuse a privileged user).
+#include <gtest/gtest.h>
+
+#include "morphan/adf_input.h"
+#include "morphan/morphan_fixture.h"
+#include "morphan/morphan_state.h"
+#include "morphan/write_xbin.h"
+#include "support/fake_files.h"
+
+namespace {
+
+TEST(MorphanReadOnly, WriteProtectedAdfConverts) {
+  FakeFiles fake;
+  const std::vector<uint8_t> adf = MakeAdf(4, 0, 3);
+  fake.Put("ART.ADF", adf).read_only = true;
+  UseFileLayer(&fake);
+  Morphan.AdfName = "ART.ADF";
+  Morphan.XbinName = "ART.XB";
+  ReadAdfLayout();
+  WriteConvertedXbin();
+  UseFileLayer(nullptr);
+
+  EXPECT_EQ(fake.Data("ART.ADF"), adf);
+  ASSERT_TRUE(fake.Exists("ART.XB"));
+  const DecodedXbin xbin = DecodeXbin(fake.Data("ART.XB"));
+  ASSERT_EQ(xbin.problem, "");
+  EXPECT_EQ(xbin.height, 4);
+  EXPECT_TRUE(std::equal(xbin.cells.begin(), xbin.cells.end(), adf.begin() + AdfHeadSize,
+                         adf.end()));
+}
+
+}  // namespace
