@@ -24,6 +24,7 @@ class BufferedFileTest : public ::testing::Test {
  protected:
   void SetUp() override { UseFileLayer(&fake); }
   void TearDown() override {
+    if (f.Buffer) BfClose(f);
     UseFileLayer(nullptr);
     HeapSetCapacity(DefaultHeapCapacity);
   }
