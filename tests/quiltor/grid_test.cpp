@@ -153,7 +153,7 @@ TEST_P(GridTest, JoinsTheGridOrStopsWithItsMessage) {
       << "the picture differs from its tiles";
 }
 
-INSTANTIATE_TEST_SUITE_P(Grids, GridTest, testing::ValuesIn(GridCases()),
+INSTANTIATE_TEST_SUITE_P(QuiltorGrids, GridTest, testing::ValuesIn(GridCases()),
                          [](const testing::TestParamInfo<GridCase>& param) { return param.param.name; });
 
 std::string TileProgress(const std::string& tile, int rows_done, int tile_height) {
