@@ -84,6 +84,8 @@ struct ScrollCase {
   int top, left;
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* out) { *out << c.name; }
+
 class ScrollTest : public ImageWindowTest, public ::testing::WithParamInterface<ScrollCase> {};
 
 TEST_P(ScrollTest, WindowStopsAtThePictureEdges) {

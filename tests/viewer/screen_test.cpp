@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/bios/default_palettes.h"
+#include "platform/bios/rom_fonts.h"
 #include "viewer/png_image.h"
 #include "viewer/xbin_fixture.h"
 #include "xbin/xbin_format.h"
@@ -71,6 +73,8 @@ struct WholePictureCase {
   bool chars512;
 };
 
+void PrintTo(const WholePictureCase& c, std::ostream* out) { *out << c.name; }
+
 class WholePictureTest : public ::testing::TestWithParam<WholePictureCase> {};
 
 // The picture is wider and taller than the screen, so every cell of the window is its
@@ -132,6 +136,54 @@ INSTANTIATE_TEST_SUITE_P(Viewer, WholePictureTest,
                                            WholePictureCase{"Chars512", 16, true}),
                          [](const auto& case_info) { return case_info.param.name; });
 
+// The image data under I, scrolled past its bottom-right corner: the adapter's own font
+// 9 dots wide and its text-mode colours, the window at line 75, column 120.
+TEST(ViewerImageData, ScrolledToTheCornerInDefaultFontAndColours) {
+  TestPicture picture;
+  picture.width = 200;
+  picture.height = 100;
+  for (int line = 0; line < 100; ++line) {
+    const auto cells = PatternLine(line, 200);
+    picture.image.insert(picture.image.end(), cells.begin(), cells.end());
+  }
+  std::string keys = "i";
+  for (int i = 0; i < 130; ++i) keys += ",right";
+  for (int i = 0; i < 90; ++i) keys += ",down";
+  TempDir dir;
+  const RunResult run = RunWithSnapshots(dir, picture, keys + ",esc");
+  ASSERT_EQ(run.exit_code, 0);
+  const auto shots = Snapshots(dir.File("shots"));
+  ASSERT_EQ(shots.size(), 1u + 221u + 1u);
+  const RgbImage& screen = shots[221];  // after the last arrow
+  ASSERT_EQ(screen.width, 720);
+  ASSERT_EQ(screen.height, 400);
+  uint8_t dac[64][3];
+  DefaultDac16(dac);
+  // The text mode's attribute palette registers.
+  const int palette_register[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  int mismatches = 0;
+  for (int r = 0; r < 25; ++r) {
+    for (int col = 0; col < 80; ++col) {
+      if (r == 0 && col == 0) continue;  // the cursor stands here
+      const uint8_t ch = PatternChar(75 + r, 120 + col);
+      const uint8_t attr = PatternAttr(75 + r, 120 + col);
+      for (int y = 0; y < 16; ++y) {
+        const uint8_t bits = RomFont8x16[ch * 16 + y];
+        for (int x = 0; x < 9; ++x) {
+          const bool dot = x < 8 && (bits & (0x80 >> x));
+          const int colour = dot ? (attr & 15) : ((attr >> 4) & 7);
+          const uint32_t want = Rgb(dac[palette_register[colour]]);
+          const uint32_t got = screen.At(col * 9 + x, r * 16 + y);
+          if (!SameColour(want, got) && ++mismatches <= 5) {
+            ADD_FAILURE() << "cell " << r << "," << col << " dot " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(ViewerPaletteScreen, SwatchesInTheirFramesAndColours) {
   TestPicture picture;
   picture.flags = PaletteFlag;
@@ -182,6 +234,8 @@ struct FontScreenCase {
   uint8_t fontsize;
   bool chars512;
 };
+
+void PrintTo(const FontScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class FontScreenTest : public ::testing::TestWithParam<FontScreenCase> {};
 

@@ -206,6 +206,8 @@ std::vector<RuleCase> RuleCases() {
   };
 }
 
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
+
 class RuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(RuleTest, TranscriptAndExitCode) {
@@ -225,6 +227,8 @@ struct StartCase {
   std::vector<std::string> arguments;
   std::string transcript;
 };
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class StartTest : public ::testing::TestWithParam<StartCase> {};
 
