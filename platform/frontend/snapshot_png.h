@@ -1,5 +1,6 @@
 #pragma once
-// A frame written as an 8-bit RGB PNG, tuned for speed over size.
+// A frame written as an indexed PNG, tuned for speed over size; false when the file
+// cannot be written.
 #include <string>
 
 #include "platform/render/render.h"

@@ -110,6 +110,21 @@ void MemWriteBlock(uint32_t address, const void* source, size_t count) {
     for (size_t i = 0; i < count; ++i) MemWrite(address + static_cast<uint32_t>(i), bytes[i]);
     return;
   }
+  uint32_t first = 0;
+  uint32_t last = 0;
+  const bool inside = count > 0 && WindowOffset(vga, address, first) &&
+                      WindowOffset(vga, address + static_cast<uint32_t>(count - 1), last);
+  const uint8_t mode = vga.seq.reg[SeqMemoryMode];
+  const uint8_t mask = vga.seq.reg[SeqMapMask] & 0x0F;
+  if (inside && !(mode & (MemoryModeChain4 | MemoryModeSequential)) && mask == 0x03) {
+    // The text redraw: characters to plane 0, attributes to plane 1.
+    auto& planes = vga.memory.planes;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t offset = first + static_cast<uint32_t>(i);
+      planes[offset & 1][offset & 0xFFFE] = bytes[i];
+    }
+    return;
+  }
   for (size_t i = 0; i < count; ++i) {
     const PlaneTarget target = WriteTarget(vga, address + static_cast<uint32_t>(i));
     if (!target.mapped) continue;
