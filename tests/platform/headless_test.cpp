@@ -86,4 +86,16 @@ TEST(HeadlessTest, KeysThenEscapeWithASnapshotAtEveryWait) {
   EXPECT_FALSE(FileExists(dir.File("0005.png")));
 }
 
+#ifdef XB_VISTREL_BIN
+TEST(HeadlessProgramTest, BreakEndsTheRunAndAnUnknownKeyIsRefused) {
+  const std::string picture = std::string(XB_CORPUS_DIR) + "/xb/blocktronics__42_S.xb";
+  RunResult broken = RunProgram({XB_VISTREL_BIN, "--display=none", "--keys=break", picture});
+  EXPECT_EQ(broken.exit_code, 255);
+  EXPECT_NE(broken.out.find("^C"), std::string::npos);
+  RunResult refused = RunProgram({XB_VISTREL_BIN, "--display=none", "--keys=a,f13", picture});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("f13"), std::string::npos);
+}
+#endif
+
 }  // namespace
