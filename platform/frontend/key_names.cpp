@@ -2,12 +2,9 @@
 
 #include <cctype>
 
-namespace {
+#include "platform/frontend/pc_keys.h"
 
-// Scan codes of the letters a..z and the digits 1..9, 0 on a PC keyboard.
-constexpr uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+namespace {
 
 struct NamedKey {
   std::string_view name;
@@ -15,7 +12,7 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamed[] = {
-    {"esc", {27, 0x01}},   {"enter", {13, 0x1C}},    {"space", {32, 0x39}},
+    {"esc", EscKey},       {"enter", EnterKey},      {"space", SpaceKey},
     {"up", {0, ScanUp}},   {"down", {0, ScanDown}},  {"left", {0, ScanLeft}},
     {"right", {0, ScanRight}},
 };
@@ -30,12 +27,11 @@ int HexDigit(char c) {
 bool ParseOne(std::string_view name, ScriptedKey& out) {
   out = ScriptedKey{{0, 0}, false};
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
-    out.key = BiosKey{static_cast<uint8_t>(name[0]), kLetterScan[name[0] - 'a']};
+    out.key = LetterKey(name[0], false, false);
     return true;
   }
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-    const uint8_t scan = name[0] == '0' ? 0x0B : static_cast<uint8_t>(name[0] - '1' + 0x02);
-    out.key = BiosKey{static_cast<uint8_t>(name[0]), scan};
+    out.key = DigitKey(name[0]);
     return true;
   }
   if (name == "break") {
