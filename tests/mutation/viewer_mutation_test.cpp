@@ -88,9 +88,9 @@ std::vector<SmallPicture> SmallPictures() {
     pictures.push_back({"plain_font", bytes});
   }
   {
-    // A 512-character font of two lines and a wide compressed line: scrolled sideways.
-    auto bytes = Header(130, 1, 2, 0x02 | 0x04 | 0x10);
-    for (int i = 0; i < 1024; ++i) bytes.push_back(static_cast<uint8_t>(i * 7));
+    // A 512-character font of one line and a wide compressed line: scrolled sideways.
+    auto bytes = Header(130, 1, 1, 0x02 | 0x04 | 0x10);
+    for (int i = 0; i < 512; ++i) bytes.push_back(static_cast<uint8_t>(i * 7));
     Append(bytes, {0xFF, 1, 0x0F, 0xFF, 2, 0x8F, 0x41, 3, 9, 8});
     pictures.push_back({"chars512_wide", bytes});
   }
