@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -24,11 +25,43 @@ int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// The host position of each descriptor as this layer last left it. Knowing it spares a
+// system call in every transfer (the room test below) and the seek of a block that
+// starts where the previous transfer ended, which is how files are written and read
+// block after block.
+constexpr int64_t PositionUnknown = -1;   // after a failure: ask the host
+constexpr int64_t PositionNone = -2;      // not seekable (a pipe, a device)
+
+struct KnownPositions {
+  std::vector<int64_t> by_descriptor;
+
+  int64_t& At(int fd) {
+    const auto index = static_cast<size_t>(fd);
+    if (by_descriptor.size() <= index) by_descriptor.resize(index + 1, PositionUnknown);
+    return by_descriptor[index];
+  }
+  // The position now, asking the host only when it is not known.
+  int64_t Current(int fd) {
+    int64_t& known = At(fd);
+    if (known == PositionUnknown) {
+      const off_t position = ::lseek(fd, 0, SEEK_CUR);
+      known = position < 0 ? PositionNone : position;
+    }
+    return known;
+  }
+  void Advance(int fd, int32_t done) {
+    int64_t& known = At(fd);
+    if (known >= 0) known += done;
+  }
+};
+
+KnownPositions known_positions;
+
 // Positions are signed 32-bit for the programs: how many bytes a transfer may move
 // before the position would leave that range.
 int64_t RoomBelowPositionLimit(int fd) {
-  off_t position = ::lseek(fd, 0, SEEK_CUR);
-  if (position < 0) return INT32_MAX;  // not seekable (a pipe, a device): no position
+  const int64_t position = known_positions.Current(fd);
+  if (position == PositionNone) return INT32_MAX;  // no position to leave the range
   return int64_t{INT32_MAX} - position;
 }
 
@@ -40,6 +73,7 @@ struct PosixFiles final : FileLayer {
     }
     if (fd < 0) return false;
     file.handle = fd;
+    known_positions.At(fd) = PositionUnknown;
     return true;
   }
 
@@ -47,12 +81,17 @@ struct PosixFiles final : FileLayer {
     int fd = OpenRetrying(file.name, O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return false;
     file.handle = fd;
+    known_positions.At(fd) = PositionUnknown;
     return true;
   }
 
   bool Seek(DosFile& file, int32_t position) override {
     if (position < 0) return false;
-    return ::lseek(file.handle, position, SEEK_SET) == position;
+    int64_t& known = known_positions.At(file.handle);
+    if (known == position) return true;
+    const bool moved = ::lseek(file.handle, position, SEEK_SET) == position;
+    known = moved ? position : PositionUnknown;
+    return moved;
   }
 
   int32_t Read(DosFile& file, void* destination, int32_t count) override {
@@ -65,10 +104,14 @@ struct PosixFiles final : FileLayer {
     while (done < count) {
       ssize_t n = ::read(file.handle, bytes + done, static_cast<size_t>(count - done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return HostIoFailed;
+      if (n < 0) {
+        known_positions.At(file.handle) = PositionUnknown;
+        return HostIoFailed;
+      }
       if (n == 0) break;
       done += static_cast<int32_t>(n);
     }
+    known_positions.Advance(file.handle, done);
     return done;
   }
 
@@ -81,10 +124,14 @@ struct PosixFiles final : FileLayer {
       ssize_t n = ::write(file.handle, bytes + done, static_cast<size_t>(count - done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && DeviceFull(errno)) break;
-      if (n < 0) return HostIoFailed;
+      if (n < 0) {
+        known_positions.At(file.handle) = PositionUnknown;
+        return HostIoFailed;
+      }
       if (n == 0) break;
       done += static_cast<int32_t>(n);
     }
+    known_positions.Advance(file.handle, done);
     return done;
   }
 
@@ -96,6 +143,7 @@ struct PosixFiles final : FileLayer {
   }
 
   bool Close(DosFile& file) override {
+    known_positions.At(file.handle) = PositionUnknown;
     int result = ::close(file.handle);
     file.handle = -1;
     // On Linux the descriptor is gone even when close reports EINTR; retrying could
