@@ -151,8 +151,8 @@ bool StartWindow(const PlatformOptions& options, std::string& error) {
   WindowState& w = Window();
   w.scale = options.scale;
   RenderFrame(Vga(), true, true, w.frame);
-  w.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_UNDEFINED,
-                              SDL_WINDOWPOS_UNDEFINED, w.frame.width * w.scale,
+  w.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, w.frame.width * w.scale,
                               w.frame.height * w.scale, SDL_WINDOW_SHOWN);
   if (!w.window) {
     error = SDL_GetError();
