@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "frontends/frontend_tools.h"
@@ -28,11 +29,17 @@ class WindowTest : public testing::Test {
     return RunProgram(argv, options);
   }
 
-  // Starts the viewer in a window and returns the window's id.
+  // Starts the viewer in a window and returns the window's id. The leak check is off for
+  // it: the window system's libraries (D-Bus, and X libraries SDL unloads before the
+  // check runs) keep blocks of their own to the end; the terminal tests check ours.
   std::string StartViewer(Child& viewer, int scale) {
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options =
+        std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
+        "detect_leaks=0";
     StartChild(viewer,
                {XB_VISTREL_BIN, "--display=window", "--scale=" + std::to_string(scale), kPicture},
-               {"DISPLAY=" + x_.display}, dir_.File("viewer.out"));
+               {"DISPLAY=" + x_.display, asan_options}, dir_.File("viewer.out"));
     const RunResult search = X({"/usr/bin/env", "xdotool", "search", "--sync", "--onlyvisible",
                                 "--pid", std::to_string(viewer.pid)});
     std::string id = search.out.substr(0, search.out.find('\n'));
