@@ -68,8 +68,11 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
     dup2(null_in, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    // Only fds 1 and 2 may hold the pipes: a grandchild that outlives the program
+    // (a server it starts) must not keep the parent reading.
+    for (int fd : {out_pipe[0], err_pipe[0], out_pipe[1], err_pipe[1], null_in}) {
+      if (fd > 2) close(fd);
+    }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     if (options.file_size_limit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.file_size_limit),
