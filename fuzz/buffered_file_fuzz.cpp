@@ -2,6 +2,7 @@
 // each checked against a plain model: the file's bytes and the current position. The
 // model predicts every status; after the first failure the record is closed, as the
 // programs do, and the file must still hold exactly the model's bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -47,10 +48,13 @@ int32_t ModelSize(const Model& model) { return static_cast<int32_t>(model.bytes.
 bool Step(BufferedFile& f, Model& model, Operations& ops, FakeFiles& files) {
   const uint32_t op = ops.Next(1) % 7;
   switch (op) {
-    case 0: {  // seek: inside the block held anything goes, elsewhere up to the end
+    case 0: {  // seek: inside the block held anything goes; elsewhere the offset in the
+               // new block may not pass the data that block holds, none past the end
       const auto position = static_cast<int32_t>(ops.Next(2) * 131 % PositionRange);
+      const int32_t block_start = position / BfBlockSize * BfBlockSize;
+      const int32_t block_fill = std::clamp(ModelSize(model) - block_start, 0, BfBlockSize);
       const bool ok = position / BfBlockSize == model.position / BfBlockSize ||
-                      position <= ModelSize(model);
+                      position - block_start <= block_fill;
       BfSeek(f, position);
       Expect((f.Status == BfOk) == ok, "seek to " + std::to_string(position) + " status " +
                                            std::to_string(f.Status));
