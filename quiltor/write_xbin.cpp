@@ -20,6 +20,9 @@ void WriteCombinedXbin() {
   header.eof_mark = blank.eof_mark;
   header.fontsize = 16;
   header.flags = CompressFlag;
+  // A picture of no lines is written as the empty picture: a width without lines would
+  // make a header that no reader accepts.
+  if (header.height == 0) header.width = 0;
 
   WriteLine("Writing XBIN Header");
   uint8_t header_bytes[XbinHeaderSize];

@@ -146,8 +146,13 @@ TEST_P(GridTest, JoinsTheGridOrStopsWithItsMessage) {
   EXPECT_TRUE(EndsWith(run.out, Erase() + "Conversion complete.\n")) << run.out;
   const DecodedXbin xbin = DecodeXbin(ReadWholeFile(output_name));
   ASSERT_EQ(xbin.problem, "");
-  EXPECT_EQ(xbin.width, c.columns * c.tile_width);
+  // A picture without lines is the empty one, whatever its tiles' width.
+  EXPECT_EQ(xbin.width, c.tile_height == 0 ? 0 : c.columns * c.tile_width);
   EXPECT_EQ(xbin.height, c.rows * c.tile_height);
+#ifdef XB_VISTREL_BIN
+  const RunResult check = RunProgram({XB_VISTREL_BIN, "--display=none", output_name});
+  EXPECT_EQ(check.exit_code, 0) << check.out;
+#endif
   EXPECT_EQ(xbin.fontsize, 16);
   EXPECT_TRUE(xbin.cells == JoinTiles(grid, c.tile_width, c.tile_height))
       << "the picture differs from its tiles";
