@@ -36,8 +36,10 @@ void WriteHeader() {
   WriteLine("Writing XBIN header...");
   XbinHeader& header = Morphan.Header;
   header = XbinHeaderBlank();
-  header.width = AdfLineCells;
   header.height = Morphan.Lines;
+  // An ADF of no lines becomes the empty picture: a width without lines would make a
+  // header that no reader accepts.
+  header.width = Morphan.Lines == 0 ? 0 : AdfLineCells;
   header.fontsize = 16;
   header.flags = PaletteFlag | FontFlag | CompressFlag | NonBlinkFlag;
   uint8_t bytes[XbinHeaderSize];

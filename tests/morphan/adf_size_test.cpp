@@ -90,6 +90,7 @@ TEST(MorphanAdfSize, TrailerAndLineCountCases) {
     const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
     ASSERT_EQ(xbin.problem, "");
     EXPECT_EQ(xbin.height, test.lines);
+    EXPECT_EQ(xbin.width, test.lines == 0 ? 0 : 80);
     const size_t expected_cells = static_cast<size_t>(test.lines) * AdfLineBytes;
     ASSERT_EQ(xbin.cells.size(), expected_cells);
     // The cells are the file's bytes from 4289 on, trailer bytes included.

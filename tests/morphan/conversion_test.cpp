@@ -83,7 +83,7 @@ TEST(MorphanConversion, HeaderPaletteMapAndFontByteByByte) {
 
 // The cells come back exactly, and the viewer's strict check accepts the file.
 TEST(MorphanConversion, RoundTripThroughTheViewer) {
-  for (const int lines : {1, 25, 300}) {
+  for (const int lines : {0, 1, 25, 300}) {
     SCOPED_TRACE(lines);
     TempDir dir;
     const std::vector<uint8_t> adf = MakeAdf(lines, 0, lines);
