@@ -15,24 +15,6 @@
 
 namespace {
 
-// A file this process may read but not write. Root writes any ordinary file, so for
-// root it is a kernel file that refuses write access even to root.
-std::string ReadOnlyFile(const TempDir& dir) {
-  if (geteuid() != 0) {
-    std::string path = dir.File("read_only.xb");
-    WriteWholeFile(path, {'X', 'B', 'I', 'N', 26, 1, 2, 3});
-    chmod(path.c_str(), 0444);
-    return path;
-  }
-  const char* candidate = "/sys/devices/system/cpu/online";
-  int fd = open(candidate, O_RDWR);
-  if (fd >= 0) {
-    close(fd);
-    return {};
-  }
-  return errno == EACCES ? candidate : std::string();
-}
-
 TEST(BufferedFileReal, ReadOnlyFileOpensAndReadsAndAWriteBackIsShort) {
   TempDir dir;
   const std::string path = ReadOnlyFile(dir);

@@ -44,24 +44,6 @@ TEST(HostFiles, OpenExistingFailsForAMissingFile) {
   EXPECT_EQ(file.handle, -1);
 }
 
-// A file this process may read but not write: a read-only file for an ordinary user;
-// root writes anything, so it needs a file that even root cannot open for writing.
-std::string ReadOnlyFile(const TempDir& dir) {
-  if (geteuid() != 0) {
-    std::string path = dir.File("read_only.bin");
-    WriteWholeFile(path, {1, 2, 3});
-    chmod(path.c_str(), 0444);
-    return path;
-  }
-  const char* candidate = "/sys/devices/system/cpu/online";
-  int fd = open(candidate, O_RDWR);
-  if (fd >= 0) {
-    close(fd);
-    return {};
-  }
-  return errno == EACCES ? candidate : std::string();
-}
-
 TEST(HostFiles, ReadOnlyFallbackOnlyWhenAllowed) {
   TempDir dir;
   const std::string path = ReadOnlyFile(dir);

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +45,22 @@ void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
 }
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string ReadOnlyFile(const TempDir& dir) {
+  if (geteuid() != 0) {
+    std::string path = dir.File("read_only.xb");
+    WriteWholeFile(path, {'X', 'B', 'I', 'N', 26, 1, 2, 3});
+    chmod(path.c_str(), 0444);
+    return path;
+  }
+  const char* candidate = "/sys/devices/system/cpu/online";
+  int fd = open(candidate, O_RDWR);
+  if (fd >= 0) {
+    close(fd);
+    return {};
+  }
+  return errno == EACCES ? candidate : std::string();
+}
 
 namespace {
 

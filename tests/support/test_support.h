@@ -20,6 +20,11 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& path);
 
+// A file this process may read but not write: a read-only file in `dir` for an ordinary
+// user; root writes any ordinary file, so for root a kernel file that refuses write
+// access even to root. Empty when there is no such file here.
+std::string ReadOnlyFile(const TempDir& dir);
+
 struct RunResult {
   int exit_code = -1;  // -1 when the child did not exit normally
   int signal = 0;      // the signal that ended it, else 0
