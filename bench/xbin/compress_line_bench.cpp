@@ -52,7 +52,7 @@ void BM_CompressArtLines(benchmark::State& state) {
     BfClose(out);
   }
   std::remove(path.c_str());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * lines * LineCells * 2));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(lines * LineCells * 2));
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["out_bytes"] = static_cast<double>(runs_bytes);
 }

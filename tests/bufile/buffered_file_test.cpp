@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -217,8 +218,8 @@ TEST_F(BufferedFileTest, AGapLeftByASeekPastTheDataIsWrittenAsZeros) {
   const uint8_t mark = 0x55;
   BfWrite(f, &mark, 1);
   BfClose(f);
-  std::vector<uint8_t> expected(4196, 0xAA);
-  expected.resize(4096 + 300, 0);
+  std::vector<uint8_t> expected(4096 + 300, 0);
+  std::fill(expected.begin(), expected.begin() + 4196, uint8_t{0xAA});
   expected.push_back(0x55);
   EXPECT_EQ(fake.Data("gap"), expected);
 }

@@ -68,9 +68,9 @@ TEST(MorphanConversion, HeaderPaletteMapAndFontByteByByte) {
   const std::vector<uint8_t> header{'X', 'B', 'I', 'N', 26, 80, 0, 25, 0, 16, 15};
   ASSERT_GE(xb.size(), 11u + 48 + 4096);
   EXPECT_TRUE(std::equal(header.begin(), header.end(), xb.begin()));
-  const int map[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  for (int k = 0; k < 16; ++k) {
-    for (int c = 0; c < 3; ++c) {
+  const size_t map[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  for (size_t k = 0; k < 16; ++k) {
+    for (size_t c = 0; c < 3; ++c) {
       EXPECT_EQ(xb[11 + 3 * k + c], adf[1 + 3 * map[k] + c]) << "colour " << k << " part " << c;
     }
   }

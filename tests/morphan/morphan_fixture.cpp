@@ -39,7 +39,9 @@ void AppendLine(std::vector<uint8_t>& cells, Random& random) {
 std::vector<uint8_t> AssembleAdf(uint8_t version, const std::vector<uint8_t>& palette,
                                  const std::vector<uint8_t>& font,
                                  const std::vector<uint8_t>& cells) {
-  std::vector<uint8_t> adf{version};
+  std::vector<uint8_t> adf;
+  adf.reserve(1 + palette.size() + font.size() + cells.size());
+  adf.push_back(version);
   adf.insert(adf.end(), palette.begin(), palette.end());
   adf.insert(adf.end(), font.begin(), font.end());
   adf.insert(adf.end(), cells.begin(), cells.end());
@@ -73,7 +75,7 @@ void AppendSauce(std::vector<uint8_t>& file, uint32_t recorded_size, uint8_t com
   std::vector<uint8_t> record(128, ' ');
   const std::string id = "SAUCE00";
   std::copy(id.begin(), id.end(), record.begin());
-  for (int i = 0; i < 4; ++i) record[90 + i] = static_cast<uint8_t>(recorded_size >> (8 * i));
+  for (size_t i = 0; i < 4; ++i) record[90 + i] = static_cast<uint8_t>(recorded_size >> (8 * i));
   record[104] = comment_lines;
   file.insert(file.end(), record.begin(), record.end());
 }

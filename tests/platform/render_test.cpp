@@ -82,7 +82,7 @@ TEST_F(RenderTest, LineGraphicsCopyTheEighthDotOnlyForC0ToDF) {
 
 TEST_F(RenderTest, AttributeBitThreeSelectsTheSecondMapAndStillBrightens) {
   std::vector<uint8_t> font(512 * 16, 0);
-  for (int y = 0; y < 16; ++y) {
+  for (size_t y = 0; y < 16; ++y) {
     font['A' * 16 + y] = 0xF0;
     font[(256 + 'A') * 16 + y] = 0x0F;
   }

@@ -90,7 +90,8 @@ DecodedXbin DecodeXbin(const std::vector<uint8_t>& file) {
       }
       const int count = (run[0] & 0x3F) + 1;
       const int kind = run[0] >> 6;
-      const size_t data_length = kind == 0 ? 2u * count : kind == 3 ? 2u : count + 1u;
+      const auto ucount = static_cast<size_t>(count);
+      const size_t data_length = kind == 0 ? 2 * ucount : kind == 3 ? 2 : ucount + 1;
       const uint8_t* data = nullptr;
       if (!in.Take(data_length, data)) {
         result.problem = "out of data in line " + std::to_string(line);
@@ -126,7 +127,7 @@ std::vector<uint8_t> JoinTiles(const std::vector<std::vector<std::vector<uint8_t
   for (const auto& tile_row : tiles) {
     for (int line = 0; line < tile_height; ++line) {
       for (const auto& tile : tile_row) {
-        const auto start = tile.begin() + static_cast<std::ptrdiff_t>(line * row_bytes);
+        const auto start = tile.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(line) * row_bytes);
         picture.insert(picture.end(), start, start + static_cast<std::ptrdiff_t>(row_bytes));
       }
     }

@@ -16,6 +16,7 @@ std::vector<uint8_t> XbinBytes(const TestPicture& picture) {
                                 static_cast<uint8_t>(picture.height >> 8),
                                 picture.fontsize,
                                 picture.flags};
+  bytes.reserve(bytes.size() + picture.palette.size() + picture.font.size() + picture.image.size());
   bytes.insert(bytes.end(), picture.palette.begin(), picture.palette.end());
   bytes.insert(bytes.end(), picture.font.begin(), picture.font.end());
   bytes.insert(bytes.end(), picture.image.begin(), picture.image.end());

@@ -262,7 +262,7 @@ using CompressLineDeathTest = CompressLineTest;
 
 TEST_F(CompressLineDeathTest, AFailedWriteIsTheFatalErrorWithExitCodeTwo) {
   Line line;
-  for (int i = 0; i < 3000; ++i) line.push_back(static_cast<uint16_t>(i * 40503u));
+  for (int i = 0; i < 3000; ++i) line.push_back(static_cast<uint16_t>(static_cast<unsigned>(i) * 40503u));
   fake.disk_space = 100;
   EXPECT_EXIT(
       {
