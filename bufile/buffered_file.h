@@ -47,12 +47,22 @@ inline int32_t BfPos(const BufferedFile& f) { return f.BlockNo * BfBlockSize + f
 [[gnu::noinline]] void BfReadSlow(BufferedFile& f, void* destination, uint16_t count);
 [[gnu::noinline]] void BfWriteSlow(BufferedFile& f, const void* source, uint16_t count);
 
+// Bytes a read can take from the position as a plain copy: inside the data of the block
+// held and short of its end, so that no block is entered. Not above 0 after a failure.
+inline int32_t BfReadableInBlock(const BufferedFile& f) {
+  if (f.Status != BfOk) return 0;
+  return (f.BlockFill < BfBlockSize ? f.BlockFill : BfBlockSize - 1) - f.BlockPos;
+}
+
+// For callers that parse the window in place: its bytes from the position, of which
+// BfReadableInBlock may be passed over with BfSkipInBlock, as reads would.
+inline const uint8_t* BfBytesInBlock(const BufferedFile& f) { return f.Buffer + f.BlockPos; }
+inline void BfSkipInBlock(BufferedFile& f, int32_t count) { f.BlockPos += count; }
+
 inline void BfRead(BufferedFile& f, void* destination, uint16_t count) {
-  // Inside the data of the block held and short of its end: a plain copy.
-  const int32_t end = f.BlockPos + count;
-  if (f.Status == BfOk && end <= f.BlockFill && end < BfBlockSize) {
+  if (count <= BfReadableInBlock(f)) {
     std::memcpy(destination, f.Buffer + f.BlockPos, count);
-    f.BlockPos = end;
+    f.BlockPos += count;
     return;
   }
   BfReadSlow(f, destination, count);

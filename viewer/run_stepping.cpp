@@ -19,18 +19,17 @@ constexpr std::array<uint8_t, 256> RunBytes = [] {
 }  // namespace
 
 uint32_t StepRunsInBlock(BufferedFile& file, uint32_t column, uint32_t stop) {
-  if (file.Status != BfOk) return column;
-  // The bound of BfRead's plain-copy path: what that path would hand out, this reads.
-  const int32_t limit = file.BlockFill + (file.BlockFill < BfBlockSize);
-  const uint8_t* block = file.Buffer;
-  int32_t position = file.BlockPos;
-  while (position < file.BlockFill) {
-    const uint8_t run_header = block[position];
+  // Only what reads would serve as plain copies is stepped over here.
+  const int32_t readable = BfReadableInBlock(file);
+  const uint8_t* runs = BfBytesInBlock(file);
+  int32_t stepped = 0;
+  while (stepped < readable) {
+    const uint8_t run_header = runs[stepped];
     const auto count = static_cast<uint32_t>(RunCount(run_header));
-    if (column + count > stop || position + RunBytes[run_header] >= limit) break;
-    position += RunBytes[run_header];
+    if (column + count > stop || stepped + RunBytes[run_header] > readable) break;
+    stepped += RunBytes[run_header];
     column += count;
   }
-  file.BlockPos = position;
+  BfSkipInBlock(file, stepped);
   return column;
 }
