@@ -7,34 +7,61 @@
 #include "common/console.h"
 #include "common/runtime.h"
 #include "platform/heap_model.h"
-#include "platform/keyboard.h"
 
 namespace {
 
 struct CommandLineState {
-  PlatformOptions options;
+  int64_t heap_bytes = DefaultHeapCapacity;
   std::vector<std::string> arguments;
+  const OptionGroup* more = nullptr;
 };
 
 CommandLineState command_line;
 
-constexpr const char* kOptionsText =
-    "Options, before the program's own arguments:\n"
-    "  --display=auto|window|terminal|none  where the screen is shown (default auto)\n"
-    "  --keys=LIST      keys to type, comma-separated key names\n"
-    "  --snapshot=DIR   save screen snapshots into DIR\n"
+constexpr const char* kHeadingText = "Options, before the program's own arguments:\n";
+constexpr const char* kRunTimeOptionsText =
     "  --heap=BYTES     heap capacity, a positive decimal number (default 1073741824)\n"
-    "  --scale=N        window scale, 1 to 16 (default 2)\n"
     "  --help           show this text\n"
     "  --               ends the options\n";
 
+void WriteOptionsText(FILE* stream) {
+  std::fputs(kHeadingText, stream);
+  if (command_line.more) std::fputs(command_line.more->help, stream);
+  std::fputs(kRunTimeOptionsText, stream);
+}
+
 [[noreturn]] void Reject(const std::string& problem) {
-  std::fprintf(stderr, "%s\n%s", problem.c_str(), kOptionsText);
+  std::fprintf(stderr, "%s\n", problem.c_str());
+  WriteOptionsText(stderr);
   ExitProgram(1);
 }
 
-// A positive decimal number of at most 18 digits, so it cannot overflow.
-bool ParsePositive(const std::string& text, int64_t& value) {
+void ApplyOption(const std::string& name, bool has_value, const std::string& value,
+                 std::string_view usage) {
+  if (name == "help") {
+    if (has_value) Reject("--help takes no value");
+    WriteLine("Usage: " + std::string(usage));
+    WriteText(kHeadingText);
+    if (command_line.more) WriteText(command_line.more->help);
+    WriteText(kRunTimeOptionsText);
+    ExitProgram(0);
+  }
+  if (name == "heap") {
+    if (!has_value) Reject("--heap needs a value");
+    if (!ParsePositiveOption(value, command_line.heap_bytes)) Reject(BadOptionValue(name, value));
+    return;
+  }
+  std::string problem;
+  if (command_line.more && command_line.more->take(name, has_value, value, problem)) {
+    if (!problem.empty()) Reject(problem);
+    return;
+  }
+  Reject("Unknown option --" + name);
+}
+
+}  // namespace
+
+bool ParsePositiveOption(const std::string& text, int64_t& value) {
   if (text.empty() || text.size() > 18) return false;
   value = 0;
   for (char c : text) {
@@ -44,53 +71,13 @@ bool ParsePositive(const std::string& text, int64_t& value) {
   return value > 0;
 }
 
-bool ParseDisplay(const std::string& text, DisplayKind& kind) {
-  if (text == "auto") kind = DisplayKind::Auto;
-  else if (text == "window") kind = DisplayKind::Window;
-  else if (text == "terminal") kind = DisplayKind::Terminal;
-  else if (text == "none") kind = DisplayKind::None;
-  else return false;
-  return true;
+std::string BadOptionValue(const std::string& name, const std::string& value) {
+  return "Bad value for --" + name + ": \"" + value + "\"";
 }
 
-void ApplyOption(const std::string& name, bool has_value, const std::string& value,
-                 std::string_view usage) {
-  auto& options = command_line.options;
-  const std::string bad_value = "Bad value for --" + name + ": \"" + value + "\"";
-  if (name == "help") {
-    if (has_value) Reject("--help takes no value");
-    WriteLine("Usage: " + std::string(usage));
-    WriteText(kOptionsText);
-    ExitProgram(0);
-  }
-  if (!has_value && (name == "display" || name == "keys" || name == "snapshot" ||
-                     name == "heap" || name == "scale")) {
-    Reject("--" + name + " needs a value");
-  }
-  if (name == "display") {
-    if (!ParseDisplay(value, options.display)) Reject(bad_value);
-  } else if (name == "keys") {
-    options.keys_given = true;
-    options.keys = value;
-  } else if (name == "snapshot") {
-    if (value.empty()) Reject(bad_value);
-    options.snapshot_dir = value;
-  } else if (name == "heap") {
-    if (!ParsePositive(value, options.heap_bytes)) Reject(bad_value);
-  } else if (name == "scale") {
-    int64_t scale = 0;
-    if (!ParsePositive(value, scale) || scale > 16) Reject(bad_value);
-    options.scale = static_cast<int>(scale);
-  } else {
-    Reject("Unknown option --" + name);
-  }
-}
-
-}  // namespace
-
-void ParseCommandLine(int argc, char** argv, std::string_view usage) {
-  InstallSignalHandling();
+void ParseCommandLine(int argc, char** argv, std::string_view usage, const OptionGroup* more) {
   command_line = CommandLineState{};
+  command_line.more = more;
   int i = 1;
   for (; i < argc; ++i) {
     std::string argument = argv[i];
@@ -106,10 +93,9 @@ void ParseCommandLine(int argc, char** argv, std::string_view usage) {
     ApplyOption(name, has_value, value, usage);
   }
   for (; i < argc; ++i) command_line.arguments.emplace_back(argv[i]);
-  HeapSetCapacity(command_line.options.heap_bytes);
 }
 
-const PlatformOptions& Options() { return command_line.options; }
+int64_t HeapOption() { return command_line.heap_bytes; }
 
 int ParamCount() { return static_cast<int>(command_line.arguments.size()); }
 

@@ -44,6 +44,18 @@ bool DosSeek(DosFile& file, int32_t position) {
   return size;
 }
 
+int32_t DosProbeSize(DosFile& file) { return Files().Size(file); }
+
+bool DosSameFile(const char* first, const char* second) {
+  uint64_t first_device = 0;
+  uint64_t first_inode = 0;
+  uint64_t second_device = 0;
+  uint64_t second_inode = 0;
+  return Files().Identity(first, first_device, first_inode) &&
+         Files().Identity(second, second_device, second_inode) &&
+         first_device == second_device && first_inode == second_inode;
+}
+
 [[gnu::noinline]] void DosClose(DosFile& file) {
   if (file.handle < 0 || !Files().Close(file)) {
     RuntimeError(RtFileNotOpen, __builtin_return_address(0));

@@ -15,4 +15,8 @@ bool DosSeek(DosFile& file, int32_t position);
 int32_t DosRead(DosFile& file, void* destination, int32_t count);
 int32_t DosWrite(DosFile& file, const void* source, int32_t count);
 int32_t DosSize(DosFile& file);
+// The size without the stop: HostIoFailed when the layer cannot give it.
+int32_t DosProbeSize(DosFile& file);
+// True when both names are one existing file (so creating one would truncate the other).
+bool DosSameFile(const char* first, const char* second);
 void DosClose(DosFile& file);

@@ -10,6 +10,7 @@
 
 #include "common/command_line.h"
 #include "common/messages.h"
+#include "common/start_run_time.h"
 #include "fuzz/harness_support.h"
 #include "morphan/adf_input.h"
 #include "morphan/morphan_state.h"
@@ -62,6 +63,7 @@ void StartHarness() {
   static char program[] = "morphan";
   static char* argv[] = {program, nullptr};
   ParseCommandLine(1, argv, "morphan ADFFILE XBINFILE");
+  StartRunTime();
   SetProgramIdentity({"MORPHAN Converter V1.00.", AbortLine, 2});
 }
 

@@ -7,7 +7,7 @@
 
 #include "bufile/buffered_file.h"
 #include "fuzz/harness_support.h"
-#include "fuzz/xbin_reference.h"
+#include "support/xbin_reference.h"
 #include "support/fake_files.h"
 #include "xbin/compress_line.h"
 

@@ -10,9 +10,10 @@
 #include "common/command_line.h"
 #include "common/memory.h"
 #include "common/messages.h"
+#include "common/start_run_time.h"
 #include "fuzz/harness_support.h"
-#include "fuzz/xbin_reference.h"
-#include "platform/pc.h"
+#include "support/xbin_reference.h"
+#include "pc/display_window.h"
 #include "support/fake_files.h"
 #include "viewer/image_check.h"
 #include "viewer/menu.h"
@@ -33,6 +34,7 @@ void StartHarness() {
   static char picture[] = "IN.XB";
   static char* argv[] = {program, picture, nullptr};
   ParseCommandLine(2, argv, "vistrel FILE");
+  StartRunTime();
   SetProgramIdentity({"Vistrel V1.00.  Viewer and checker for eXtended BIN pictures", AbortLine, 1});
 }
 

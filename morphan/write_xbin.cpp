@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "common/console.h"
+#include "common/dos_files.h"
 #include "common/messages.h"
 #include "morphan/morphan_state.h"
-#include "platform/host_files.h"
 #include "xbin/compress_line.h"
 
 namespace {
@@ -15,15 +15,7 @@ namespace {
 constexpr uint8_t PaletteMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 // Creating the output over the input would truncate the ADF before it is read.
-bool OutputIsTheAdf() {
-  uint64_t adf_device = 0;
-  uint64_t adf_inode = 0;
-  uint64_t xbin_device = 0;
-  uint64_t xbin_inode = 0;
-  return Files().Identity(Morphan.AdfName.c_str(), adf_device, adf_inode) &&
-         Files().Identity(Morphan.XbinName.c_str(), xbin_device, xbin_inode) &&
-         adf_device == xbin_device && adf_inode == xbin_inode;
-}
+bool OutputIsTheAdf() { return DosSameFile(Morphan.AdfName.c_str(), Morphan.XbinName.c_str()); }
 
 void CreateXbin() {
   WriteLine("Creating XBIN...");

@@ -1,7 +1,5 @@
 #include "platform/keyboard.h"
 
-#include <signal.h>
-
 #include <csignal>
 #include <deque>
 
@@ -19,8 +17,6 @@ KeyboardState& Keyboard() {
 
 // Kept outside the state struct: a signal handler may only touch a lock-free atomic.
 volatile std::sig_atomic_t break_flag = 0;
-
-void OnInterrupt(int) { BreakRaise(); }
 
 }  // namespace
 
@@ -51,14 +47,3 @@ void KeyboardWait() {
 void BreakRaise() { break_flag = 1; }
 bool BreakPending() { return break_flag != 0; }
 void BreakClear() { break_flag = 0; }
-
-void InstallSignalHandling() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a waiter blocked in the host should wake up and see the break.
-  action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  // A file-size limit must show up as a short write, not end the process.
-  signal(SIGXFSZ, SIG_IGN);
-}

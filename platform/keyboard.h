@@ -9,11 +9,6 @@ struct BiosKey {
   uint8_t scan;
 };
 
-constexpr uint8_t ScanUp = 72;
-constexpr uint8_t ScanDown = 80;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
-
 void KeyboardPush(BiosKey key);
 bool KeyboardPop(BiosKey& key);
 bool KeyboardEmpty();
@@ -27,5 +22,3 @@ void KeyboardWait();
 void BreakRaise();
 bool BreakPending();
 void BreakClear();
-// SIGINT raises Ctrl-Break; SIGXFSZ is ignored so a file-size limit is a short write.
-void InstallSignalHandling();

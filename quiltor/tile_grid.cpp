@@ -103,7 +103,7 @@ int32_t ProbeFileSize(const std::string& name) {
   if (!DosOpenExisting(file, true)) return -1;
   // Measured through the file layer itself: a size it cannot give is a missing tile
   // here, not a stop of the program.
-  const int32_t size = Files().Size(file);
+  const int32_t size = DosProbeSize(file);
   DosClose(file);
   return size < 0 ? -1 : size;
 }

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         0x00, 0x00}},
   };
   std::string out = "// Generated from the video BIOS image at build time.\n"
-                    "#include \"platform/bios/rom_fonts.h\"\n";
+                    "#include \"pc/bios/rom_fonts.h\"\n";
   for (const FontTable& table : tables) {
     const std::vector<size_t> found = FindTable(image, table);
     if (found.size() != 1) {

@@ -4,7 +4,7 @@
 #include "common/keys.h"
 #include "common/memory.h"
 #include "common/runtime.h"
-#include "platform/screen_console.h"
+#include "common/screen_console.h"
 #include "viewer/show_font.h"
 #include "viewer/show_image.h"
 #include "viewer/show_palette.h"

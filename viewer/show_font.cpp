@@ -4,8 +4,8 @@
 
 #include "common/console.h"
 #include "common/keys.h"
-#include "platform/pc.h"
-#include "platform/screen_console.h"
+#include "pc/display_window.h"
+#include "common/screen_console.h"
 #include "viewer/vga/vga_ops.h"
 #include "viewer/viewer_state.h"
 

@@ -4,9 +4,8 @@
 
 #include "common/keys.h"
 #include "common/messages.h"
-#include "platform/keyboard.h"
-#include "platform/pc.h"
-#include "platform/screen_console.h"
+#include "pc/display_window.h"
+#include "common/screen_console.h"
 #include "viewer/run_stepping.h"
 #include "viewer/viewer_state.h"
 

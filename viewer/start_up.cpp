@@ -6,12 +6,10 @@
 #include "common/console.h"
 #include "common/memory.h"
 #include "common/messages.h"
-#include "platform/screen_console.h"
-#include "platform/video_bios.h"
+#include "common/screen_console.h"
 #include "viewer/header_check.h"
+#include "viewer/vga/vga_ops.h"
 #include "viewer/viewer_state.h"
-
-bool VgaPresent() { return BiosReadDisplayCombination() == 0x1A; }
 
 namespace {
 

@@ -2,5 +2,3 @@
 // Start-up: text mode, banner, the VGA test, the line index, the file, and the header,
 // palette and font checked and reported. Leaves the file at the first image byte.
 void StartViewer();
-// True when the video BIOS answers the display combination service.
-bool VgaPresent();

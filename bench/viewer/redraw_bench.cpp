@@ -7,6 +7,7 @@
 #include "bench_pictures.h"
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/start_run_time.h"
 #include "viewer/image_check.h"
 #include "viewer/show_image.h"
 #include "viewer/start_up.h"
@@ -23,6 +24,7 @@ void LoadWidePicture() {
   std::string program = "vistrel";
   char* argv[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
   ParseCommandLine(2, argv, "vistrel FILE");
+  StartRunTime();
   ConsoleSetStdoutCopy(false);
   StartViewer();
   CheckImageData();

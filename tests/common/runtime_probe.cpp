@@ -16,6 +16,8 @@
 #include "common/memory.h"
 #include "common/messages.h"
 #include "common/runtime.h"
+#include "common/start_run_time.h"
+#include "frontend/display_options.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -24,7 +26,7 @@ void ShowParameters() {
   WriteNumber(ParamCount());
   for (int n = 1; n <= ParamCount(); ++n) WriteText(" [" + ParamStr(n) + "]");
   WriteLineEnd();
-  const auto& options = Options();
+  const auto& options = DisplayOptions();
   WriteText("display=");
   WriteNumber(static_cast<int>(options.display));
   WriteText(" keys=");
@@ -110,7 +112,8 @@ int32_t ReadAt(const char* name, int32_t position, int32_t count) {
 
 int main(int argc, char** argv) {
   SetProgramIdentity({"PROBE Converter V1.00.", "PROBE V1.00.  Execution aborted.", 2});
-  ParseCommandLine(argc, argv, "runtime_probe MODE [ARGS...]");
+  ParseCommandLine(argc, argv, "runtime_probe MODE [ARGS...]", DisplayOptionGroup());
+  StartRunTime();
   const std::string mode = ParamStr(1);
   const std::string argument = ParamStr(2);
   if (mode == "params") {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/xbin_reference.h"
+#include "support/xbin_reference.h"
 #include "support/test_support.h"
 
 namespace {

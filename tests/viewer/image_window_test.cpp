@@ -7,8 +7,10 @@
 
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/start_run_time.h"
+#include "common/keys.h"
 #include "platform/keyboard.h"
-#include "platform/pc.h"
+#include "pc/display_window.h"
 #include "viewer/image_check.h"
 #include "viewer/menu.h"
 #include "viewer/show_image.h"
@@ -46,6 +48,7 @@ class ImageWindowTest : public ::testing::Test {
     std::string program = "vistrel";
     char* argv[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
     ParseCommandLine(2, argv, "vistrel FILE");
+    StartRunTime();
     ConsoleSetStdoutCopy(false);
     StartViewer();
     CheckImageData();

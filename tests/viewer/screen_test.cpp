@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/bios/default_palettes.h"
-#include "platform/bios/rom_fonts.h"
-#include "viewer/png_image.h"
+#include "pc/bios/default_palettes.h"
+#include "pc/bios/rom_fonts.h"
+#include "support/png_image.h"
 #include "viewer/xbin_fixture.h"
 #include "xbin/xbin_format.h"
 

@@ -1,7 +1,8 @@
 #include "viewer/vga/vga_ops.h"
 
-#include "platform/pc.h"
-#include "platform/video_bios.h"
+#include "pc/display_window.h"
+#include "pc/pc.h"
+#include "pc/bios/video_bios.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ void Indexed(uint16_t port, uint8_t index, uint8_t value) {
 }
 
 }  // namespace
+
+bool VgaPresent() { return BiosReadDisplayCombination() == 0x1A; }
 
 void SetVideoMode(uint8_t mode) { BiosSetVideoMode(mode); }
 

@@ -4,6 +4,8 @@
 // fixed order. Nothing is remembered between calls.
 #include <cstdint>
 
+// The video BIOS answers its display combination service: an adapter of this kind.
+bool VgaPresent();
 void SetVideoMode(uint8_t mode);
 // `count` entries of red, green, blue (6-bit) from DAC entry `first` on.
 void SetDacColours(uint8_t first, uint8_t count, const uint8_t* data);

@@ -1,0 +1,52 @@
+#include "frontend/display.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/console.h"
+#include "common/runtime.h"
+#include "frontend/headless.h"
+#include "frontend/terminal_frontend.h"
+#include "frontend/window_frontend.h"
+#include "common/screen_console.h"
+
+namespace {
+
+bool DisplayServerNamed() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+[[noreturn]] void CannotStart(const char* kind, const std::string& reason) {
+  std::fprintf(stderr, "Cannot start the %s display: %s\n", kind, reason.c_str());
+  ExitProgram(1);
+}
+
+}  // namespace
+
+void StartDisplay(const PlatformOptions& options) {
+  ConsoleSetScreenSink(ScreenPutByte);
+  std::string error;
+  switch (options.display) {
+    case DisplayKind::Window:
+      if (!StartWindow(options, error)) CannotStart("window", error);
+      return;
+    case DisplayKind::Terminal:
+      if (!StartTerminal(error)) CannotStart("terminal", error);
+      return;
+    case DisplayKind::None:
+      StartHeadless(options);
+      return;
+    case DisplayKind::Auto:
+      break;
+  }
+  // Keys or snapshots on the command line mean a scripted run: no person is watching.
+  const bool scripted = options.keys_given || !options.snapshot_dir.empty();
+  if (!scripted && DisplayServerNamed() && StartWindow(options, error)) return;
+  if (!scripted && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && StartTerminal(error)) return;
+  StartHeadless(options);
+}

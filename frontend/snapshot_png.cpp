@@ -1,0 +1,94 @@
+#include "frontend/snapshot_png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct PngWriter {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::FILE* file = nullptr;
+  ~PngWriter() {
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (file) std::fclose(file);
+  }
+};
+
+// A VGA frame never holds more than the DAC's 256 colours, so it is written as an
+// indexed image: a third of the bytes to deflate.
+struct IndexedFrame {
+  std::vector<png_color> palette;
+  std::vector<png_byte> indices;
+};
+
+bool ToIndexed(const Frame& frame, IndexedFrame& out) {
+  out.indices.resize(frame.pixels.size());
+  uint32_t last_colour = 0;
+  png_byte last_index = 0;
+  bool have_last = false;
+  std::vector<uint32_t> colours;
+  for (size_t i = 0; i < frame.pixels.size(); ++i) {
+    const uint32_t p = frame.pixels[i];
+    if (!have_last || p != last_colour) {
+      size_t k = 0;
+      while (k < colours.size() && colours[k] != p) ++k;
+      if (k == colours.size()) {
+        if (colours.size() == 256) return false;
+        colours.push_back(p);
+      }
+      last_colour = p;
+      last_index = static_cast<png_byte>(k);
+      have_last = true;
+    }
+    out.indices[i] = last_index;
+  }
+  out.palette.clear();
+  for (uint32_t c : colours) {
+    out.palette.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
+                                    static_cast<png_byte>(c)});
+  }
+  return true;
+}
+
+// libpng reports errors by longjmp, so nothing in this frame owns C++ objects.
+bool WriteRows(PngWriter& w, const Frame& frame, IndexedFrame& image, std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(w.png))) return false;
+  png_init_io(w.png, w.file);
+  // Screens are long runs of few colours: fast deflate without filters wins.
+  png_set_compression_level(w.png, 1);
+  png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(frame.width),
+               static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(w.png, w.info, image.palette.data(), static_cast<int>(image.palette.size()));
+  png_write_info(w.png, w.info);
+  png_write_image(w.png, rows.data());
+  png_write_end(w.png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool WriteSnapshotPng(const std::string& path, const Frame& frame) {
+  IndexedFrame image;
+  if (frame.pixels.empty() || !ToIndexed(frame, image)) return false;
+  const size_t width = static_cast<size_t>(frame.width);
+  std::vector<png_bytep> rows(static_cast<size_t>(frame.height));
+  for (size_t y = 0; y < rows.size(); ++y) rows[y] = &image.indices[y * width];
+
+  PngWriter w;
+  w.file = std::fopen(path.c_str(), "wb");
+  if (!w.file) return false;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!w.png) return false;
+  w.info = png_create_info_struct(w.png);
+  if (!w.info) return false;
+  if (!WriteRows(w, frame, image, rows)) return false;
+  const bool flushed = std::fflush(w.file) == 0;
+  const bool closed = std::fclose(w.file) == 0;
+  w.file = nullptr;
+  return flushed && closed;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Bytes typed in a raw terminal as BIOS keys: plain bytes, control codes, and the
+// escape sequences of the extended keys. A lone Esc is told apart from the start of a
+// sequence by waiting: the caller flushes when no more bytes came in time.
+#include <string>
+#include <vector>
+
+#include "frontend/key_names.h"
+
+struct TerminalInput {
+  std::string pending;  // the start of an escape sequence still incomplete
+};
+
+// Appends the keys the bytes complete; an unfinished sequence stays pending.
+void FeedTerminalInput(TerminalInput& input, std::string_view bytes,
+                       std::vector<ScriptedKey>& keys);
+// No more bytes came: a pending Esc is the Esc key itself.
+void FlushTerminalInput(TerminalInput& input, std::vector<ScriptedKey>& keys);

@@ -1,0 +1,42 @@
+#pragma once
+// What a terminal shows of the adapter: text modes cell for cell (code page 437 glyphs,
+// 24-bit colours, the terminal's own blink), graphics modes as half-block pixels fitted
+// into the terminal. Only the cells that changed are sent again.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/render/render.h"
+#include "pc/render/text_cells.h"
+
+struct TerminalCell {
+  char32_t glyph;
+  uint32_t foreground;  // 0xRRGGBB
+  uint32_t background;
+  bool blink;
+  bool operator==(const TerminalCell&) const = default;
+};
+
+struct TerminalPicture {
+  int columns = 0;
+  int rows = 0;
+  std::vector<TerminalCell> cells;  // row after row
+  bool cursor_shown = false;
+  int cursor_column = 0;
+  int cursor_row = 0;
+};
+
+// Reused between calls so a redraw allocates nothing.
+struct TerminalScratch {
+  TextCells text;
+  Frame frame;
+};
+
+// The picture for the adapter's current state in a terminal of the given size.
+void ComposeTerminalPicture(const VgaAdapter& vga, int terminal_columns, int terminal_rows,
+                            TerminalScratch& scratch, TerminalPicture& picture);
+
+// Appends to `out` what turns the terminal from `shown` into `wanted`; with `full` (or a
+// change of size) the screen is cleared and every cell drawn.
+void AppendTerminalUpdate(const TerminalPicture& shown, const TerminalPicture& wanted, bool full,
+                          std::string& out);

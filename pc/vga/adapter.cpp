@@ -1,0 +1,6 @@
+#include "pc/vga/adapter.h"
+
+VgaAdapter& Vga() {
+  static VgaAdapter adapter{};
+  return adapter;
+}

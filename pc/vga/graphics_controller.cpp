@@ -1,0 +1,14 @@
+#include "pc/vga/graphics_controller.h"
+
+void GraphicsWrite(GraphicsController& gc, uint16_t port, uint8_t value) {
+  if (port == 0x3CE) {
+    gc.index = value;
+  } else if (gc.index < GcRegisterCount) {
+    gc.reg[gc.index] = value;
+  }
+}
+
+uint8_t GraphicsRead(const GraphicsController& gc, uint16_t port) {
+  if (port == 0x3CE) return gc.index;
+  return gc.index < GcRegisterCount ? gc.reg[gc.index] : 0xFF;
+}

@@ -1,0 +1,14 @@
+#include "pc/vga/sequencer.h"
+
+void SequencerWrite(Sequencer& seq, uint16_t port, uint8_t value) {
+  if (port == 0x3C4) {
+    seq.index = value;
+  } else if (seq.index < SeqRegisterCount) {
+    seq.reg[seq.index] = value;
+  }
+}
+
+uint8_t SequencerRead(const Sequencer& seq, uint16_t port) {
+  if (port == 0x3C4) return seq.index;
+  return seq.index < SeqRegisterCount ? seq.reg[seq.index] : 0xFF;
+}

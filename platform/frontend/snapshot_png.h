@@ -1,8 +1,0 @@
-#pragma once
-// A frame written as an indexed PNG, tuned for speed over size; false when the file
-// cannot be written.
-#include <string>
-
-#include "platform/render/render.h"
-
-bool WriteSnapshotPng(const std::string& path, const Frame& frame);

@@ -1,6 +1,0 @@
-#include "platform/vga/misc_output.h"
-
-uint8_t InputStatusRead(InputStatus& status) {
-  status.value ^= StatusDisplayDisabled | StatusVerticalRetrace;
-  return status.value;
-}

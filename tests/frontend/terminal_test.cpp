@@ -1,0 +1,133 @@
+// The terminal front end in a private tmux server: the report and menu on the pane,
+// the picture in 24-bit colour, and the terminal given back on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <sstream>
+
+#include "frontend/frontend_tools.h"
+#include "viewer/xbin_fixture.h"
+#include "xbin/xbin_format.h"
+
+namespace {
+
+// 80x25 cells, one cell of attribute 1Fh at the top left; palette entry 1 is a colour
+// no default palette has, so seeing it proves the picture's DAC colours are used.
+std::vector<uint8_t> PictureWithOwnPalette() {
+  TestPicture picture;
+  picture.width = 80;
+  picture.height = 25;
+  picture.flags = PaletteFlag;
+  picture.palette.assign(48, 0);
+  picture.palette[3] = 63;  // entry 1: red 63, green 0, blue 32
+  picture.palette[5] = 32;
+  for (int i = 0; i < 80 * 25; ++i) {
+    picture.image.push_back('#');
+    picture.image.push_back(i == 0 ? 0x1F : 0x07);
+  }
+  return XbinBytes(picture);
+}
+
+class TerminalTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ToolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
+    picture_ = dir_.File("own.xb");
+    WriteWholeFile(picture_, PictureWithOwnPalette());
+  }
+
+  // The viewer in a pane; afterwards the shell reports its exit code and the terminal's
+  // settings, and keeps the pane open.
+  void Start(TmuxSession& tmux, const std::string& file) {
+    const std::string command = std::string(XB_VISTREL_BIN) + " --display=terminal " +
+                                ShellQuote(file) + "; echo EXIT=$?; stty -a; exec sleep 600";
+    ASSERT_TRUE(StartTmux(tmux, command, 100, 40));
+  }
+
+  void Keys(const std::string& keys) { Tmux(tmux_, {"send-keys", "-t", "t", keys}); }
+
+  // Waits for the exit line; checks the code and that echo and canonical input are back.
+  void ExpectEnded(const TmuxSession& tmux, const std::string& exit_line) {
+    const std::string pane = WaitForPane(tmux, "echoke", false);
+    EXPECT_NE(pane.find(exit_line), std::string::npos) << pane;
+    std::istringstream words(pane.substr(pane.find("EXIT=")));
+    bool echo = false, icanon = false, isig = false;
+    for (std::string word; words >> word;) {
+      echo = echo || word == "echo";
+      icanon = icanon || word == "icanon";
+      isig = isig || word == "isig";
+    }
+    EXPECT_TRUE(echo && icanon && isig) << pane;
+  }
+
+  TempDir dir_;
+  std::string picture_;
+  TmuxSession tmux_;
+};
+
+TEST_F(TerminalTest, ReportMenuPictureColoursAndEscEsc) {
+  Start(tmux_, picture_);
+  const std::string menu = WaitForPane(tmux_, "All other keys quit", false);
+  EXPECT_NE(menu.find("XBIN checks out ok..."), std::string::npos) << menu;
+  EXPECT_NE(menu.find("Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit :"),
+            std::string::npos)
+      << menu;
+  EXPECT_NE(menu.find("───────"), std::string::npos) << "code page 437 separator";
+
+  Keys("x");
+  // Colour 15 of that palette is black; the background is entry 1.
+  const std::string picture = WaitForPane(tmux_, "48;2;255;0;130m#", true);
+  EXPECT_NE(picture.find("38;2;0;0;0m"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("48;2;255;0;130m#"), std::string::npos) << picture;
+
+  Keys("Escape");
+  WaitForPane(tmux_, "All other keys quit", false);
+  Keys("Escape");
+  ExpectEnded(tmux_, "EXIT=0");
+  // The last screen stays readable above the shell's lines.
+  const std::string after = WaitForPane(tmux_, "EXIT=", false);
+  EXPECT_LT(after.find("Freeing memory..."), after.find("EXIT=0")) << after;
+}
+
+TEST_F(TerminalTest, ArrowKeyAtTheMenuEndsTheRun) {
+  Start(tmux_, picture_);
+  WaitForPane(tmux_, "All other keys quit", false);
+  Keys("Up");
+  ExpectEnded(tmux_, "EXIT=0");
+}
+
+TEST_F(TerminalTest, CtrlCIsCtrlBreakAndGivesTheTerminalBack) {
+  Start(tmux_, picture_);
+  WaitForPane(tmux_, "All other keys quit", false);
+  Keys("C-c");
+  ExpectEnded(tmux_, "EXIT=255");
+  EXPECT_NE(WaitForPane(tmux_, "^C", false).find("^C"), std::string::npos);
+}
+
+TEST_F(TerminalTest, FatalErrorStaysOnScreenAndGivesTheTerminalBack) {
+  const std::string bad = dir_.File("bad.xb");
+  WriteWholeFile(bad, {'N', 'O', 'T', ' ', 'X', 'B', 'I', 'N', 0, 0, 0, 0});
+  Start(tmux_, bad);
+  ExpectEnded(tmux_, "EXIT=1");
+  EXPECT_NE(WaitForPane(tmux_, "Execution aborted.", false).find("Vistrel V1.00.  Execution aborted."),
+            std::string::npos);
+}
+
+TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBack) {
+  struct Case {
+    int signal_number;
+    const char* exit_line;
+  };
+  for (const Case& c : {Case{SIGTERM, "EXIT=143"}, Case{SIGHUP, "EXIT=129"}}) {
+    SCOPED_TRACE(c.exit_line);
+    TmuxSession tmux;
+    Start(tmux, picture_);
+    WaitForPane(tmux, "All other keys quit", false);
+    const pid_t viewer = PaneChild(tmux);
+    ASSERT_GT(viewer, 0);
+    ASSERT_EQ(kill(viewer, c.signal_number), 0);
+    ExpectEnded(tmux, c.exit_line);
+  }
+}
+
+}  // namespace
