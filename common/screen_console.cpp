@@ -9,7 +9,6 @@ namespace {
 constexpr uint8_t NormalAttribute = 0x07;  // light grey on black, as at program start
 constexpr uint8_t WindowColumns = 80;
 constexpr uint8_t WindowRows = 25;
-constexpr uint32_t TextMemory = 0xB8000;
 
 struct ScreenConsoleState {
   bool direct_video = true;
@@ -38,7 +37,7 @@ void PutDirect(uint8_t c) {
       column = 0;
       break;
     default: {
-      const uint32_t address = TextMemory + 2u * (row * WindowColumns + column);
+      const uint32_t address = TextWindow + 2u * (row * WindowColumns + column);
       MemWrite(address, c);
       MemWrite(address + 1, Screen().attribute);
       if (++column >= WindowColumns) {

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t TextMemory = 0xB8000;
 constexpr const char* AbortLine = "Vistrel V1.00.  Execution aborted.";
 
 void StartHarness() {
@@ -56,8 +55,8 @@ void CheckWindow(const ReferencePicture& expected, uint16_t line, uint16_t left)
   DrawImageWindow(window);
   const uint16_t* cells = expected.cells.data() + size_t{line} * expected.width + left;
   for (uint32_t c = 0; c < window.visible_columns; ++c) {
-    const uint8_t character = MemRead(TextMemory + 2 * c);
-    const uint8_t attribute = MemRead(TextMemory + 2 * c + 1);
+    const uint8_t character = MemRead(TextWindow + 2 * c);
+    const uint8_t attribute = MemRead(TextWindow + 2 * c + 1);
     if (character != (cells[c] & 0xFF) || attribute != cells[c] >> 8) {
       HarnessFailure("line " + std::to_string(line) + " drawn from column " +
                      std::to_string(left) + " differs at screen column " + std::to_string(c));

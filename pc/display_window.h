@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/io_map.h"  // GraphicsWindow, TextWindow
+
 // CPU accesses to display memory; address = segment x 16 + offset.
 void MemWrite(uint32_t address, uint8_t value);
 uint8_t MemRead(uint32_t address);

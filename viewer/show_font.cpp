@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t GraphicsMemory = 0xA0000;
 constexpr int BytesPerPixelRow = 80;
 
 void WriteHeadings(int part) {
@@ -38,7 +37,7 @@ void DrawGlyphs(int part) {
     const int column = i % 16;
     for (int y = 0; y < fontsize; ++y) {
       const int offset = (64 + 32 * row + y) * BytesPerPixelRow + 7 + 2 * column + 38 * half;
-      MemWrite(GraphicsMemory + static_cast<uint32_t>(offset),
+      MemWrite(GraphicsWindow + static_cast<uint32_t>(offset),
                Viewer.FontData[glyph * fontsize + y]);
     }
   }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t TextMemory = 0xB8000;
 constexpr uint32_t RowBytes = 160;
 
 [[noreturn]] void FailDisplay(const char* message) {
@@ -92,7 +91,7 @@ void DrawImageWindow(const ImageWindow& window) {
       BfRead(file, row, row_bytes);
       if (file.Status != BfOk) FailDisplay("Error reading XBIN.");
     }
-    MemWriteBlock(TextMemory + r * RowBytes, row, row_bytes);
+    MemWriteBlock(TextWindow + r * RowBytes, row, row_bytes);
   }
 }
 

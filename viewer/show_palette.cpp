@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t GraphicsMemory = 0xA0000;
 constexpr int ScreenWidth = 320;
 constexpr int SwatchSize = 32;
 
@@ -17,7 +16,7 @@ constexpr int SwatchSize = 32;
 constexpr uint8_t BlackAndWhite[6] = {0, 0, 0, 63, 63, 63};
 
 void PutPixel(int x, int y, uint8_t colour) {
-  MemWrite(GraphicsMemory + static_cast<uint32_t>(y * ScreenWidth + x), colour);
+  MemWrite(GraphicsWindow + static_cast<uint32_t>(y * ScreenWidth + x), colour);
 }
 
 void DrawSwatch(int entry) {

@@ -2,6 +2,13 @@
 
 namespace {
 
+// Columns, in ModeRow's order:
+//   mode, text, columns, rows, char_height (of the BIOS font), misc_output,
+//   seq[00h-04h]   reset, clocking mode, map mask, character map select, memory mode,
+//   crtc[00h-18h]  horizontal total ... line compare (CrtIndex in pc/io_map.h),
+//   gc[00h-08h]    set/reset ... bit mask (GraphicsIndex),
+//   attr[00h-14h]  palette 00h-0Fh, mode control, overscan, colour plane enable,
+//                  pel panning, colour select (AttributeIndex).
 constexpr ModeRow kModes[] = {
     {0x03, true, 80, 25, 16, 0x67,
      {0x03, 0x00, 0x03, 0x00, 0x02},

@@ -7,6 +7,7 @@
 #include "pc/bios/default_palettes.h"
 #include "pc/bios/mode_table.h"
 #include "pc/bios/rom_fonts.h"
+#include "pc/io_map.h"
 #include "pc/pc.h"
 #include "pc/vga/adapter.h"
 
@@ -17,24 +18,24 @@ void SetIndexed(uint16_t port, uint8_t index, uint8_t value) {
 }
 
 void ProgramRegisters(const ModeRow& row) {
-  SetIndexed(0x3C4, SeqReset, 0x01);
-  out8(0x3C2, row.misc_output);
-  for (uint8_t i = SeqClockingMode; i < SeqRegisterCount; ++i) SetIndexed(0x3C4, i, row.seq[i]);
-  SetIndexed(0x3C4, SeqReset, row.seq[SeqReset]);
+  SetIndexed(SeqIndexPort, SeqReset, 0x01);
+  out8(MiscOutWritePort, row.misc_output);
+  for (uint8_t i = SeqClockingMode; i < SeqRegisterCount; ++i) SetIndexed(SeqIndexPort, i, row.seq[i]);
+  SetIndexed(SeqIndexPort, SeqReset, row.seq[SeqReset]);
 
   // Lift the write protection first; the row's own value comes back in sequence.
-  SetIndexed(0x3D4, CrtVerticalRetraceEnd,
-             static_cast<uint8_t>(row.crtc[CrtVerticalRetraceEnd] & ~RetraceEndProtect));
-  for (uint8_t i = 0; i < CrtRegisterCount; ++i) SetIndexed(0x3D4, i, row.crtc[i]);
+  SetIndexed(CrtIndexPort, CrtVerticalRetraceEnd,
+             static_cast<uint8_t>(row.crtc[CrtVerticalRetraceEnd] & ~CrtRetraceEndProtect));
+  for (uint8_t i = 0; i < CrtRegisterCount; ++i) SetIndexed(CrtIndexPort, i, row.crtc[i]);
 
-  for (uint8_t i = 0; i < GcRegisterCount; ++i) SetIndexed(0x3CE, i, row.gc[i]);
+  for (uint8_t i = 0; i < GcRegisterCount; ++i) SetIndexed(GcIndexPort, i, row.gc[i]);
 
-  in8(0x3DA);
+  in8(InputStatusPort);
   for (uint8_t i = 0; i < AttrRegisterCount; ++i) {
-    out8(0x3C0, i);
-    out8(0x3C0, row.attr[i]);
+    out8(AttrPort, i);
+    out8(AttrPort, row.attr[i]);
   }
-  out8(0x3C0, AttrPaletteSource);
+  out8(AttrPort, AttrPaletteSource);
 }
 
 void LoadDefaultDac(const ModeRow& row) {
@@ -44,10 +45,10 @@ void LoadDefaultDac(const ModeRow& row) {
   } else {
     DefaultDac16(rgb);
   }
-  out8(0x3C6, 0xFF);
-  out8(0x3C8, 0);
+  out8(DacPixelMaskPort, 0xFF);
+  out8(DacWriteIndexPort, 0);
   for (const auto& entry : rgb) {
-    for (uint8_t component : entry) out8(0x3C9, component);
+    for (uint8_t component : entry) out8(DacDataPort, component);
   }
 }
 
@@ -69,8 +70,8 @@ void UpdateHardwareCursor() {
   const BiosVideoData& bios = BiosVideo();
   if (!bios.text) return;
   const uint16_t location = static_cast<uint16_t>(bios.cursor_row * bios.columns + bios.cursor_column);
-  SetIndexed(0x3D4, CrtCursorLocationHigh, static_cast<uint8_t>(location >> 8));
-  SetIndexed(0x3D4, CrtCursorLocationLow, static_cast<uint8_t>(location & 0xFF));
+  SetIndexed(CrtIndexPort, CrtCursorLocationHigh, static_cast<uint8_t>(location >> 8));
+  SetIndexed(CrtIndexPort, CrtCursorLocationLow, static_cast<uint8_t>(location & 0xFF));
 }
 
 }  // namespace
@@ -112,8 +113,8 @@ void BiosGetCursorPosition(uint8_t& row, uint8_t& column) {
 }
 
 void BiosSetCursorShape(uint8_t start, uint8_t end) {
-  SetIndexed(0x3D4, CrtCursorStart, start);
-  SetIndexed(0x3D4, CrtCursorEnd, end);
+  SetIndexed(CrtIndexPort, CrtCursorStart, start);
+  SetIndexed(CrtIndexPort, CrtCursorEnd, end);
 }
 
 uint8_t BiosCurrentMode() { return BiosVideo().mode; }

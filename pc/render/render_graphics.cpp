@@ -3,16 +3,15 @@
 #include "pc/render/render_internal.h"
 
 void RenderGraphics(const VgaAdapter& vga, Frame& frame) {
-  const uint8_t* crtc = vga.crtc.reg;
-  const bool eight_bit = (vga.attr.reg[AttrModeControl] & ModeEightBitColor) != 0;
-  const int chars = crtc[CrtHorizontalDisplayEnd] + 1;
-  const int repeat = ((crtc[CrtMaxScanLine] & MaxScanLineHeightMask) + 1) *
-                     ((crtc[CrtMaxScanLine] & MaxScanLineDoubleScan) ? 2 : 1);
+  const CrtGeometry g = ReadCrtGeometry(vga);
+  const bool eight_bit = (vga.attr.reg[AttrModeControl] & AttrModeEightBitColor) != 0;
+  const int chars = g.columns;
+  const int repeat = g.char_height * g.double_scan;
   frame.width = chars * (eight_bit ? 4 : 8);
-  frame.height = DisplayedScanLines(vga) / repeat;
+  frame.height = g.scan_lines / repeat;
   frame.pixels.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
-  const uint32_t start = (uint32_t{crtc[CrtStartAddressHigh]} << 8) | crtc[CrtStartAddressLow];
-  const uint32_t pitch = 2u * crtc[CrtOffset];
+  const uint32_t start = g.start;
+  const uint32_t pitch = g.pitch;
   const auto& planes = vga.memory.planes;
 
   uint32_t colours16[16];

@@ -8,13 +8,8 @@ constexpr uint32_t kMapOffset[8] = {0x0000, 0x4000, 0x8000, 0xC000,
                                     0x2000, 0x6000, 0xA000, 0xE000};
 
 struct TextLayout {
-  int columns;
-  int dots;         // 8 or 9 per character
-  int char_height;  // scan lines per character row
-  int double_scan;  // 1, or 2 when every scan line is shown twice
-  uint32_t start;
-  uint32_t pitch;   // memory address counter step per character row
-  uint32_t cursor;
+  CrtGeometry geometry;
+  int dots;  // 8 or 9 per character
   int cursor_start;
   int cursor_end;
   bool cursor_on;
@@ -27,18 +22,13 @@ struct TextLayout {
 TextLayout ReadLayout(const VgaAdapter& vga, bool cursor_visible) {
   const uint8_t* crtc = vga.crtc.reg;
   TextLayout t{};
-  t.columns = crtc[CrtHorizontalDisplayEnd] + 1;
-  t.dots = (vga.seq.reg[SeqClockingMode] & ClockingEightDots) ? 8 : 9;
-  t.char_height = (crtc[CrtMaxScanLine] & MaxScanLineHeightMask) + 1;
-  t.double_scan = (crtc[CrtMaxScanLine] & MaxScanLineDoubleScan) ? 2 : 1;
-  t.start = (uint32_t{crtc[CrtStartAddressHigh]} << 8) | crtc[CrtStartAddressLow];
-  t.pitch = 2u * crtc[CrtOffset];
-  t.cursor = (uint32_t{crtc[CrtCursorLocationHigh]} << 8) | crtc[CrtCursorLocationLow];
-  t.cursor_start = crtc[CrtCursorStart] & CursorStartLineMask;
-  t.cursor_end = crtc[CrtCursorEnd] & CursorEndLineMask;
-  t.cursor_on = cursor_visible && !(crtc[CrtCursorStart] & CursorStartOff);
-  t.line_graphics = (vga.attr.reg[AttrModeControl] & ModeLineGraphics) != 0;
-  t.blink = (vga.attr.reg[AttrModeControl] & ModeBlink) != 0;
+  t.geometry = ReadCrtGeometry(vga);
+  t.dots = (vga.seq.reg[SeqClockingMode] & SeqClockingEightDots) ? 8 : 9;
+  t.cursor_start = crtc[CrtCursorStart] & CrtCursorStartLineMask;
+  t.cursor_end = crtc[CrtCursorEnd] & CrtCursorEndLineMask;
+  t.cursor_on = cursor_visible && !(crtc[CrtCursorStart] & CrtCursorStartOff);
+  t.line_graphics = (vga.attr.reg[AttrModeControl] & AttrModeLineGraphics) != 0;
+  t.blink = (vga.attr.reg[AttrModeControl] & AttrModeBlink) != 0;
   const uint8_t select = vga.seq.reg[SeqCharMapSelect];
   t.map_a = kMapOffset[CharMapA(select)];
   t.map_b = kMapOffset[CharMapB(select)];
@@ -49,8 +39,9 @@ TextLayout ReadLayout(const VgaAdapter& vga, bool cursor_visible) {
 
 void RenderText(const VgaAdapter& vga, bool blink_visible, bool cursor_visible, Frame& frame) {
   const TextLayout t = ReadLayout(vga, cursor_visible);
-  frame.width = t.columns * t.dots;
-  frame.height = DisplayedScanLines(vga);
+  const CrtGeometry& g = t.geometry;
+  frame.width = g.columns * t.dots;
+  frame.height = g.scan_lines;
   frame.pixels.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
   uint32_t colours[16];
   AttributeColours(vga, colours);
@@ -59,12 +50,12 @@ void RenderText(const VgaAdapter& vga, bool blink_visible, bool cursor_visible, 
   const uint8_t* font = vga.memory.planes[2];
 
   for (int y = 0; y < frame.height; ++y) {
-    const int scan = y / t.double_scan;
-    const int row = scan / t.char_height;
-    const int line = scan % t.char_height;
-    const uint32_t row_start = t.start + static_cast<uint32_t>(row) * t.pitch;
+    const int scan = y / g.double_scan;
+    const int row = scan / g.char_height;
+    const int line = scan % g.char_height;
+    const uint32_t row_start = g.start + static_cast<uint32_t>(row) * g.pitch;
     uint32_t* out = &frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width)];
-    for (int column = 0; column < t.columns; ++column) {
+    for (int column = 0; column < g.columns; ++column) {
       const uint32_t counter = row_start + static_cast<uint32_t>(column);
       const uint32_t address = CrtAddress(vga, counter);
       const uint8_t c = chars[address];
@@ -80,7 +71,7 @@ void RenderText(const VgaAdapter& vga, bool blink_visible, bool cursor_visible, 
         bg = colours[(a >> 4) & 7];
         if ((a & 0x80) && !blink_visible) bits = 0;
       }
-      if (t.cursor_on && (counter & 0xFFFF) == t.cursor && line >= t.cursor_start &&
+      if (t.cursor_on && (counter & 0xFFFF) == g.cursor && line >= t.cursor_start &&
           line <= t.cursor_end) {
         bits = 0x1FF;
       }

@@ -5,17 +5,16 @@
 #include "pc/render/render_internal.h"
 
 bool ReadTextCells(const VgaAdapter& vga, TextCells& text) {
-  if (vga.attr.reg[AttrModeControl] & ModeGraphics) return false;
+  if (vga.attr.reg[AttrModeControl] & AttrModeGraphics) return false;
   const uint8_t* crtc = vga.crtc.reg;
-  const int char_height = (crtc[CrtMaxScanLine] & MaxScanLineHeightMask) + 1;
-  const int double_scan = (crtc[CrtMaxScanLine] & MaxScanLineDoubleScan) ? 2 : 1;
-  text.columns = crtc[CrtHorizontalDisplayEnd] + 1;
-  text.rows = DisplayedScanLines(vga) / (char_height * double_scan);
+  const CrtGeometry g = ReadCrtGeometry(vga);
+  text.columns = g.columns;
+  text.rows = g.scan_lines / (g.char_height * g.double_scan);
   text.cells.resize(static_cast<size_t>(text.columns) * static_cast<size_t>(text.rows));
 
-  const uint32_t start = (uint32_t{crtc[CrtStartAddressHigh]} << 8) | crtc[CrtStartAddressLow];
-  const uint32_t pitch = 2u * crtc[CrtOffset];
-  const uint32_t cursor = (uint32_t{crtc[CrtCursorLocationHigh]} << 8) | crtc[CrtCursorLocationLow];
+  const uint32_t start = g.start;
+  const uint32_t pitch = g.pitch;
+  const uint32_t cursor = g.cursor;
   text.cursor_shown = false;
   for (int row = 0; row < text.rows; ++row) {
     const uint32_t row_start = start + static_cast<uint32_t>(row) * pitch;
@@ -31,16 +30,13 @@ bool ReadTextCells(const VgaAdapter& vga, TextCells& text) {
       }
     }
   }
-  const bool cursor_off = (crtc[CrtCursorStart] & CursorStartOff) != 0;
-  const bool cursor_empty = (crtc[CrtCursorStart] & CursorStartLineMask) >
-                            (crtc[CrtCursorEnd] & CursorEndLineMask);
+  const bool cursor_off = (crtc[CrtCursorStart] & CrtCursorStartOff) != 0;
+  const bool cursor_empty = (crtc[CrtCursorStart] & CrtCursorStartLineMask) >
+                            (crtc[CrtCursorEnd] & CrtCursorEndLineMask);
   if (cursor_off || cursor_empty) text.cursor_shown = false;
 
-  text.blink_enabled = (vga.attr.reg[AttrModeControl] & ModeBlink) != 0;
+  text.blink_enabled = (vga.attr.reg[AttrModeControl] & AttrModeBlink) != 0;
   AttributeColours(vga, text.colours);
-  // As the frame renderer: a blanked screen or a palette being loaded shows black.
-  const bool screen_off = (vga.seq.reg[SeqClockingMode] & ClockingScreenOff) != 0;
-  const bool palette_loading = (vga.attr.index & AttrPaletteSource) == 0;
-  if (screen_off || palette_loading) std::fill(std::begin(text.colours), std::end(text.colours), 0u);
+  if (ScreenBlanked(vga)) std::fill(std::begin(text.colours), std::end(text.colours), 0u);
   return true;
 }

@@ -13,9 +13,9 @@ struct PlaneTarget {
 };
 
 bool WindowOffset(const VgaAdapter& vga, uint32_t address, uint32_t& offset) {
-  static constexpr uint32_t kBase[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
+  static constexpr uint32_t kBase[4] = {GraphicsWindow, GraphicsWindow, MonoTextWindow, TextWindow};
   static constexpr uint32_t kSize[4] = {0x20000, 0x10000, 0x8000, 0x8000};
-  const unsigned map = (vga.gc.reg[GcMiscellaneous] >> MiscMemoryMapShift) & 3;
+  const unsigned map = (vga.gc.reg[GcMiscellaneous] >> GcMiscMemoryMapShift) & 3;
   if (address < kBase[map] || address >= kBase[map] + kSize[map]) return false;
   offset = address - kBase[map];
   return true;
@@ -27,10 +27,10 @@ PlaneTarget WriteTarget(const VgaAdapter& vga, uint32_t address) {
   const uint8_t mode = vga.seq.reg[SeqMemoryMode];
   const uint8_t mask = vga.seq.reg[SeqMapMask] & 0x0F;
   uint8_t planes = mask;
-  if (mode & MemoryModeChain4) {
+  if (mode & SeqMemoryModeChain4) {
     planes = static_cast<uint8_t>(mask & (1u << (offset & 3)));
     offset &= ~3u;
-  } else if (!(mode & MemoryModeSequential)) {
+  } else if (!(mode & SeqMemoryModeSequential)) {
     planes = static_cast<uint8_t>(mask & ((offset & 1) ? 0x0A : 0x05));
     offset &= ~1u;
   }
@@ -41,10 +41,10 @@ PlaneTarget ReadTarget(const VgaAdapter& vga, uint32_t address) {
   uint32_t offset = 0;
   if (!WindowOffset(vga, address, offset)) return PlaneTarget{false, 0, 0};
   unsigned plane = vga.gc.reg[GcReadMapSelect] & 3;
-  if (vga.seq.reg[SeqMemoryMode] & MemoryModeChain4) {
+  if (vga.seq.reg[SeqMemoryMode] & SeqMemoryModeChain4) {
     plane = offset & 3;
     offset &= ~3u;
-  } else if (vga.gc.reg[GcGraphicsMode] & GraphicsOddEven) {
+  } else if (vga.gc.reg[GcGraphicsMode] & GcGraphicsOddEven) {
     plane = (plane & 2) | (offset & 1);
     offset &= ~1u;
   }
@@ -58,8 +58,8 @@ uint8_t RotateRight(uint8_t v, unsigned count) {
 // Write mode 0: rotate, set/reset, the logical function with the latches, bit mask.
 void WriteMode0(VgaAdapter& vga, const PlaneTarget& target, uint8_t value) {
   const uint8_t* gc = vga.gc.reg;
-  const uint8_t data = RotateRight(value, gc[GcDataRotate] & RotateCountMask);
-  const unsigned function = (gc[GcDataRotate] >> RotateFunctionShift) & 3;
+  const uint8_t data = RotateRight(value, gc[GcDataRotate] & GcRotateCountMask);
+  const unsigned function = (gc[GcDataRotate] >> GcRotateFunctionShift) & 3;
   const uint8_t bit_mask = gc[GcBitMask];
   for (unsigned p = 0; p < 4; ++p) {
     if (!(target.planes & (1u << p))) continue;
@@ -80,7 +80,7 @@ void WriteMode0(VgaAdapter& vga, const PlaneTarget& target, uint8_t value) {
 // Plain stores: no rotation, set/reset, function or bit mask in the way.
 bool PlainWrites(const VgaAdapter& vga) {
   const uint8_t* gc = vga.gc.reg;
-  return (gc[GcGraphicsMode] & GraphicsWriteModeMask) == 0 && gc[GcDataRotate] == 0 &&
+  return (gc[GcGraphicsMode] & GcGraphicsWriteModeMask) == 0 && gc[GcDataRotate] == 0 &&
          (gc[GcEnableSetReset] & 0x0F) == 0 && gc[GcBitMask] == 0xFF;
 }
 
@@ -116,7 +116,7 @@ void MemWriteBlock(uint32_t address, const void* source, size_t count) {
                       WindowOffset(vga, address + static_cast<uint32_t>(count - 1), last);
   const uint8_t mode = vga.seq.reg[SeqMemoryMode];
   const uint8_t mask = vga.seq.reg[SeqMapMask] & 0x0F;
-  if (inside && !(mode & (MemoryModeChain4 | MemoryModeSequential)) && mask == 0x03) {
+  if (inside && !(mode & (SeqMemoryModeChain4 | SeqMemoryModeSequential)) && mask == 0x03) {
     // The text redraw: characters to plane 0, attributes to plane 1.
     auto& planes = vga.memory.planes;
     for (size_t i = 0; i < count; ++i) {

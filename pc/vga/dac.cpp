@@ -1,21 +1,23 @@
 #include "pc/vga/dac.h"
 
+#include "pc/io_map.h"
+
 void DacWrite(Dac& dac, uint16_t port, uint8_t value) {
   switch (port) {
-    case 0x3C6:
+    case DacPixelMaskPort:
       dac.pixel_mask = value;
       break;
-    case 0x3C7:
+    case DacReadIndexPort:
       dac.read_index = value;
       dac.read_component = 0;
       dac.reading = true;
       break;
-    case 0x3C8:
+    case DacWriteIndexPort:
       dac.write_index = value;
       dac.write_component = 0;
       dac.reading = false;
       break;
-    case 0x3C9:
+    case DacDataPort:
       dac.rgb[dac.write_index][dac.write_component] = value & 0x3F;
       if (++dac.write_component == 3) {
         dac.write_component = 0;
@@ -29,13 +31,13 @@ void DacWrite(Dac& dac, uint16_t port, uint8_t value) {
 
 uint8_t DacRead(Dac& dac, uint16_t port) {
   switch (port) {
-    case 0x3C6:
+    case DacPixelMaskPort:
       return dac.pixel_mask;
-    case 0x3C7:
+    case DacReadIndexPort:
       return dac.reading ? 3 : 0;
-    case 0x3C8:
+    case DacWriteIndexPort:
       return dac.write_index;
-    case 0x3C9: {
+    case DacDataPort: {
       const uint8_t v = dac.rgb[dac.read_index][dac.read_component];
       if (++dac.read_component == 3) {
         dac.read_component = 0;

@@ -1,7 +1,7 @@
 #include "pc/vga/graphics_controller.h"
 
 void GraphicsWrite(GraphicsController& gc, uint16_t port, uint8_t value) {
-  if (port == 0x3CE) {
+  if (port == GcIndexPort) {
     gc.index = value;
   } else if (gc.index < GcRegisterCount) {
     gc.reg[gc.index] = value;
@@ -9,6 +9,6 @@ void GraphicsWrite(GraphicsController& gc, uint16_t port, uint8_t value) {
 }
 
 uint8_t GraphicsRead(const GraphicsController& gc, uint16_t port) {
-  if (port == 0x3CE) return gc.index;
+  if (port == GcIndexPort) return gc.index;
   return gc.index < GcRegisterCount ? gc.reg[gc.index] : 0xFF;
 }

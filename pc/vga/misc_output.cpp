@@ -1,6 +1,6 @@
 #include "pc/vga/misc_output.h"
 
 uint8_t InputStatusRead(InputStatus& status) {
-  status.value ^= StatusDisplayDisabled | StatusVerticalRetrace;
+  status.value ^= InputStatusDisplayDisabled | InputStatusVerticalRetrace;
   return status.value;
 }

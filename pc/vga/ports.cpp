@@ -7,22 +7,22 @@ namespace {
 
 // The CRTC and input status answer at 3Dxh or 3Bxh as the misc output selects.
 uint16_t CrtBase(const VgaAdapter& vga) {
-  return (vga.misc_output & MiscColorAddresses) ? 0x3D0 : 0x3B0;
+  return (vga.misc_output & MiscOutColorAddresses) ? CrtColorBase : CrtMonoBase;
 }
 
 void PortWrite(uint16_t port, uint8_t value) {
   VgaAdapter& vga = Vga();
   const uint16_t crt = CrtBase(vga);
-  if (port == crt + 4 || port == crt + 5) {
+  if (port == crt + CrtIndexOffset || port == crt + CrtDataOffset) {
     CrtWrite(vga.crtc, static_cast<uint16_t>(port - crt), value);
     return;
   }
   switch (port) {
-    case 0x3C0: AttributeWrite(vga.attr, value); break;
-    case 0x3C2: vga.misc_output = value; break;
-    case 0x3C4: case 0x3C5: SequencerWrite(vga.seq, port, value); break;
-    case 0x3C6: case 0x3C7: case 0x3C8: case 0x3C9: DacWrite(vga.dac, port, value); break;
-    case 0x3CE: case 0x3CF: GraphicsWrite(vga.gc, port, value); break;
+    case AttrPort: AttributeWrite(vga.attr, value); break;
+    case MiscOutWritePort: vga.misc_output = value; break;
+    case SeqIndexPort: case SeqDataPort: SequencerWrite(vga.seq, port, value); break;
+    case DacPixelMaskPort: case DacReadIndexPort: case DacWriteIndexPort: case DacDataPort: DacWrite(vga.dac, port, value); break;
+    case GcIndexPort: case GcDataPort: GraphicsWrite(vga.gc, port, value); break;
     default: break;
   }
 }
@@ -30,20 +30,20 @@ void PortWrite(uint16_t port, uint8_t value) {
 uint8_t PortRead(uint16_t port) {
   VgaAdapter& vga = Vga();
   const uint16_t crt = CrtBase(vga);
-  if (port == crt + 4 || port == crt + 5) {
+  if (port == crt + CrtIndexOffset || port == crt + CrtDataOffset) {
     return CrtRead(vga.crtc, static_cast<uint16_t>(port - crt));
   }
-  if (port == crt + 0xA) {
+  if (port == crt + InputStatusOffset) {
     AttributeResetFlipFlop(vga.attr);
     return InputStatusRead(vga.input_status);
   }
   switch (port) {
-    case 0x3C0: return AttributeReadIndex(vga.attr);
-    case 0x3C1: return AttributeReadData(vga.attr);
-    case 0x3CC: return vga.misc_output;
-    case 0x3C4: case 0x3C5: return SequencerRead(vga.seq, port);
-    case 0x3C6: case 0x3C7: case 0x3C8: case 0x3C9: return DacRead(vga.dac, port);
-    case 0x3CE: case 0x3CF: return GraphicsRead(vga.gc, port);
+    case AttrPort: return AttributeReadIndex(vga.attr);
+    case AttrReadPort: return AttributeReadData(vga.attr);
+    case MiscOutReadPort: return vga.misc_output;
+    case SeqIndexPort: case SeqDataPort: return SequencerRead(vga.seq, port);
+    case DacPixelMaskPort: case DacReadIndexPort: case DacWriteIndexPort: case DacDataPort: return DacRead(vga.dac, port);
+    case GcIndexPort: case GcDataPort: return GraphicsRead(vga.gc, port);
     default: return 0xFF;  // nothing answers: the bus floats high
   }
 }

@@ -1,7 +1,7 @@
 #include "pc/vga/sequencer.h"
 
 void SequencerWrite(Sequencer& seq, uint16_t port, uint8_t value) {
-  if (port == 0x3C4) {
+  if (port == SeqIndexPort) {
     seq.index = value;
   } else if (seq.index < SeqRegisterCount) {
     seq.reg[seq.index] = value;
@@ -9,6 +9,6 @@ void SequencerWrite(Sequencer& seq, uint16_t port, uint8_t value) {
 }
 
 uint8_t SequencerRead(const Sequencer& seq, uint16_t port) {
-  if (port == 0x3C4) return seq.index;
+  if (port == SeqIndexPort) return seq.index;
   return seq.index < SeqRegisterCount ? seq.reg[seq.index] : 0xFF;
 }

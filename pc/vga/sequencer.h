@@ -3,24 +3,17 @@
 // and the CPU addressing scheme.
 #include <cstdint>
 
-enum SequencerIndex : uint8_t {
-  SeqReset = 0x00,           // bits 1-0: both 1 lets the sequencer run
-  SeqClockingMode = 0x01,
-  SeqMapMask = 0x02,         // bits 3-0: planes that CPU writes reach
-  SeqCharMapSelect = 0x03,
-  SeqMemoryMode = 0x04,
-  SeqRegisterCount = 0x05,
-};
+#include "pc/io_map.h"
 
 // Clocking mode fields.
-constexpr uint8_t ClockingEightDots = 0x01;     // 1: 8-dot characters, 0: 9-dot
-constexpr uint8_t ClockingHalfDotClock = 0x08;  // each dot lasts two clocks (320-wide)
-constexpr uint8_t ClockingScreenOff = 0x20;     // blanks the picture, memory stays reachable
+constexpr uint8_t SeqClockingEightDots = 0x01;     // 1: 8-dot characters, 0: 9-dot
+constexpr uint8_t SeqClockingHalfDotClock = 0x08;  // each dot lasts two clocks (320-wide)
+constexpr uint8_t SeqClockingScreenOff = 0x20;     // blanks the picture, memory stays reachable
 
 // Memory mode fields.
-constexpr uint8_t MemoryModeExtended = 0x02;    // all 256 KiB present
-constexpr uint8_t MemoryModeSequential = 0x04;  // 1: plain addressing, 0: odd/even
-constexpr uint8_t MemoryModeChain4 = 0x08;      // low two address bits pick the plane
+constexpr uint8_t SeqMemoryModeExtended = 0x02;    // all 256 KiB present
+constexpr uint8_t SeqMemoryModeSequential = 0x04;  // 1: plain addressing, 0: odd/even
+constexpr uint8_t SeqMemoryModeChain4 = 0x08;      // low two address bits pick the plane
 
 struct Sequencer {
   uint8_t index;
