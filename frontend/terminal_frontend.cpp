@@ -16,6 +16,7 @@
 #include "frontend/terminal_input.h"
 #include "frontend/terminal_screen.h"
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 #include "common/screen_console.h"
 
 namespace {
@@ -85,13 +86,8 @@ void PrepareRestoreSequence(int rows_drawn) {
   restore_data.length = n;
 }
 
-void OnEndingSignal(int signal_number) {
-  RestoreTerminal();
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-void OnResize(int) { resized = 1; }
+// Safe in a signal handler.
+void MarkResized() { resized = 1; }
 
 int64_t NowMs() {
   timespec now{};
@@ -187,16 +183,10 @@ void ShutDownTerminal() {
   ConsoleSetStdoutCopy(true);
 }
 
+// A waiting poll wakes up on a resize and redraws.
 void InstallSignalHandlers() {
-  struct sigaction ending {};
-  ending.sa_handler = OnEndingSignal;
-  sigemptyset(&ending.sa_mask);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal_number, &ending, nullptr);
-  struct sigaction resize {};
-  resize.sa_handler = OnResize;
-  sigemptyset(&resize.sa_mask);
-  resize.sa_flags = 0;  // no restart: a waiting poll wakes up and redraws
-  sigaction(SIGWINCH, &resize, nullptr);
+  OnEndingSignals(RestoreTerminal);
+  OnResizeSignal(MarkResized);
 }
 
 }  // namespace
