@@ -2,6 +2,7 @@
 // A DOS file seen through one 4096-byte window holding one aligned block. Reads and
 // writes inside the window are plain copies; the host is called only when the position
 // leaves the block. Every operation leaves its outcome in Status; the caller tests it.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -77,4 +78,29 @@ inline void BfWrite(BufferedFile& f, const void* source, uint16_t count) {
     return;
   }
   BfWriteSlow(f, source, count);
+}
+
+// The same write from an array of N bytes, such as a run buffer: while the array fits
+// the block behind the end of its data, all N bytes are copied, a fixed-size copy that
+// no copy of a varying count matches. Those behind the count are no data: the next
+// write covers them, and neither a write-back nor a read goes past the data's end.
+template <size_t N>
+  requires(N <= 256)
+inline void BfWrite(BufferedFile& f, const uint8_t (&source)[N], uint16_t count) {
+  constexpr int32_t kArrayBytes = static_cast<int32_t>(N);
+  if (f.Status == BfOk && count > 0 && count <= kArrayBytes && f.BlockFill <= f.BlockPos &&
+      f.BlockPos + kArrayBytes < BfBlockSize) {
+    uint8_t* to = f.Buffer + f.BlockPos;
+    // Most runs are short: their first 32 bytes are enough.
+    if (kArrayBytes > 32 && count <= 32) {
+      std::memcpy(to, source, 32);
+    } else {
+      std::memcpy(to, source, N);
+    }
+    f.BlockPos += count;
+    f.BlockFill = f.BlockPos;
+    f.Dirty = true;
+    return;
+  }
+  BfWrite(f, static_cast<const void*>(source), count);
 }

@@ -31,15 +31,24 @@ int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
 // block after block.
 constexpr int64_t PositionUnknown = -1;   // after a failure: ask the host
 constexpr int64_t PositionNone = -2;      // not seekable (a pipe, a device)
+// The length of a file this layer created, grown by its writes since; unknown for a
+// file opened as it was found. Knowing it answers a read at or past the end, the load
+// of each new block of a file being written, without asking the host.
+constexpr int64_t SizeUnknown = -1;
 
 struct KnownPositions {
-  std::vector<int64_t> by_descriptor;
+  struct Known {
+    int64_t position = PositionUnknown;
+    int64_t size = SizeUnknown;
+  };
+  std::vector<Known> by_descriptor;
 
-  int64_t& At(int fd) {
+  Known& Of(int fd) {
     const auto index = static_cast<size_t>(fd);
-    if (by_descriptor.size() <= index) by_descriptor.resize(index + 1, PositionUnknown);
+    if (by_descriptor.size() <= index) by_descriptor.resize(index + 1);
     return by_descriptor[index];
   }
+  int64_t& At(int fd) { return Of(fd).position; }
   // The position now, asking the host only when it is not known.
   int64_t Current(int fd) {
     int64_t& known = At(fd);
@@ -52,6 +61,21 @@ struct KnownPositions {
   void Advance(int fd, int32_t done) {
     int64_t& known = At(fd);
     if (known >= 0) known += done;
+  }
+  // After a write of `done` bytes that left the position known, the file reaches it.
+  void Wrote(int fd, int32_t done) {
+    Known& known = Of(fd);
+    Advance(fd, done);
+    if (known.position < 0) {
+      known.size = SizeUnknown;
+    } else if (known.size != SizeUnknown && known.size < known.position) {
+      known.size = known.position;
+    }
+  }
+  // The whole rest of the file lies behind the position: nothing for a read.
+  bool AtKnownEnd(int fd) {
+    const Known& known = Of(fd);
+    return known.size != SizeUnknown && known.position >= known.size;
   }
 };
 
@@ -73,7 +97,7 @@ struct PosixFiles final : FileLayer {
     }
     if (fd < 0) return false;
     file.handle = fd;
-    known_positions.At(fd) = PositionUnknown;
+    known_positions.Of(fd) = {};
     return true;
   }
 
@@ -81,7 +105,10 @@ struct PosixFiles final : FileLayer {
     int fd = OpenRetrying(file.name, O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return false;
     file.handle = fd;
-    known_positions.At(fd) = PositionUnknown;
+    // Only a plain file is known to be empty now; a device or a pipe is asked.
+    struct stat info {};
+    const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    known_positions.Of(fd) = plain ? KnownPositions::Known{0, 0} : KnownPositions::Known{};
     return true;
   }
 
@@ -96,6 +123,7 @@ struct PosixFiles final : FileLayer {
 
   int32_t Read(DosFile& file, void* destination, int32_t count) override {
     if (count < 0) return HostIoFailed;
+    if (known_positions.AtKnownEnd(file.handle)) return 0;
     // Bytes beyond the 31-bit range are unreachable for the programs: a short count.
     int64_t room = RoomBelowPositionLimit(file.handle);
     if (room < count) count = static_cast<int32_t>(room < 0 ? 0 : room);
@@ -125,13 +153,13 @@ struct PosixFiles final : FileLayer {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && DeviceFull(errno)) break;
       if (n < 0) {
-        known_positions.At(file.handle) = PositionUnknown;
+        known_positions.Of(file.handle) = {};
         return HostIoFailed;
       }
       if (n == 0) break;
       done += static_cast<int32_t>(n);
     }
-    known_positions.Advance(file.handle, done);
+    known_positions.Wrote(file.handle, done);
     return done;
   }
 
@@ -143,7 +171,7 @@ struct PosixFiles final : FileLayer {
   }
 
   bool Close(DosFile& file) override {
-    known_positions.At(file.handle) = PositionUnknown;
+    known_positions.Of(file.handle) = {};
     int result = ::close(file.handle);
     file.handle = -1;
     // On Linux the descriptor is gone even when close reports EINTR; retrying could

@@ -36,6 +36,33 @@ TEST(HostFiles, CreateTruncatesAndSeekPastTheEndIsNoError) {
   EXPECT_EQ(ReadWholeFile(path), std::vector<uint8_t>({1, 2, 3, 4, 5}));
 }
 
+// A created file's end is known to the layer: reads there and past it find nothing,
+// while every byte written, a gap left by a seek included, reads back.
+TEST(HostFiles, ACreatedFileReadsBackWhatWasWrittenUpToItsEnd) {
+  TempDir dir;
+  DosFile file;
+  DosAssign(file, dir.File("grown.bin").c_str());
+  ASSERT_TRUE(DosCreate(file));
+  std::vector<uint8_t> buffer(4096, 0xEE);
+  EXPECT_EQ(DosRead(file, buffer.data(), 4096), 0);
+  const std::vector<uint8_t> data(5000, 0x41);
+  EXPECT_EQ(DosWrite(file, data.data(), 5000), 5000);
+  EXPECT_EQ(DosRead(file, buffer.data(), 4096), 0);
+  ASSERT_TRUE(DosSeek(file, 4096));
+  EXPECT_EQ(DosRead(file, buffer.data(), 4096), 904);
+  ASSERT_TRUE(DosSeek(file, 8192));
+  const uint8_t tail[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_EQ(DosWrite(file, tail, 10), 10);
+  ASSERT_TRUE(DosSeek(file, 5000));
+  EXPECT_EQ(DosRead(file, buffer.data(), 4096), 3202);
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(buffer[3191], 0);
+  EXPECT_EQ(buffer[3192], 1);
+  EXPECT_EQ(buffer[3201], 10);
+  EXPECT_EQ(DosSize(file), 8202);
+  DosClose(file);
+}
+
 TEST(HostFiles, OpenExistingFailsForAMissingFile) {
   TempDir dir;
   DosFile file;
