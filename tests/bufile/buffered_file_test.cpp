@@ -224,6 +224,29 @@ TEST_F(BufferedFileTest, AGapLeftByASeekPastTheDataIsWrittenAsZeros) {
   EXPECT_EQ(fake.Data("gap"), expected);
 }
 
+// A write from a run buffer copies the whole buffer into the window; only the bytes
+// counted become data, whether the file ends there, a seek leaves a gap behind them,
+// or the write lands inside data already there.
+TEST_F(BufferedFileTest, AWriteFromARunBufferAddsOnlyTheBytesItCounts) {
+  BfCreate(f, "runs");
+  ASSERT_EQ(f.Status, BfOk);
+  uint8_t run[129];
+  std::fill(std::begin(run), std::end(run), uint8_t{0xEE});
+  run[0] = 1;
+  run[1] = 2;
+  BfWrite(f, run, 2);
+  BfSeek(f, 10);
+  run[0] = 3;
+  BfWrite(f, run, 1);
+  BfSeek(f, 1);
+  run[0] = 4;
+  BfWrite(f, run, 1);
+  EXPECT_EQ(BfPos(f), 2);
+  EXPECT_EQ(BfSize(f), 11);
+  BfClose(f);
+  EXPECT_EQ(fake.Data("runs"), std::vector<uint8_t>({1, 4, 0, 0, 0, 0, 0, 0, 0, 0, 3}));
+}
+
 struct ModeCase {
   const char* label;
   bool exists;
