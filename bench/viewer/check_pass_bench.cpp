@@ -1,40 +1,16 @@
-// The whole viewer run on a large compressed picture, headless, Esc at the menu: the
-// check pass dominates. Also the child's peak memory, which must not grow with the
+// The whole viewer run, headless, ending at the menu: on a large compressed picture,
+// where the check pass dominates, and on one screen, where start-up does. Also the
+// child's peak memory, which must not grow with the
 // picture since the picture is never held in memory.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "bench/support/whole_process.h"
 #include "bench_pictures.h"
 
 namespace {
-
-struct ChildRun {
-  int exit_code;
-  long max_rss_kib;
-};
-
-ChildRun RunViewer(const std::string& picture) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    execl(XB_VISTREL_BIN, XB_VISTREL_BIN, "--display=none", picture.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
-}
 
 // About 64 MiB of runs: 8000 lines of 4000 pseudo-random cells.
 const std::string& LargePicture() {
@@ -53,24 +29,33 @@ const std::string& EmptyPicture() {
   return path;
 }
 
+// The whole run against cat of the picture: the check pass reads every run once, so
+// its bound is the reading of the file.
 void BM_CheckPass64MiB(benchmark::State& state) {
   const std::string& picture = LargePicture();
   std::ifstream in(picture, std::ios::binary | std::ios::ate);
   const int64_t size = in.tellg();
-  for (auto _ : state) {
-    const ChildRun run = RunViewer(picture);
-    if (run.exit_code != 0) state.SkipWithError("viewer failed");
-  }
-  state.SetBytesProcessed(state.iterations() * size);
+  TimeAgainstCat(state, {XB_VISTREL_BIN, "--display=none", picture}, ".", {picture}, size);
 }
-BENCHMARK(BM_CheckPass64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CheckPass64MiB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Start-up to the menu on one screen's picture, the time a user waits for the report.
+void BM_ViewerStartUp(benchmark::State& state) {
+  static const std::string picture = [] {
+    const std::string path = BenchScratchDir() + "/screen.xb";
+    WriteBenchPicture(path, 80, 25);
+    return path;
+  }();
+  TimeAgainstCat(state, {XB_VISTREL_BIN, "--display=none", picture}, ".", {picture}, 0);
+}
+BENCHMARK(BM_ViewerStartUp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 
 void BM_PeakMemory(benchmark::State& state) {
   const std::string& picture = state.range(0) == 0 ? EmptyPicture() : LargePicture();
   long max_rss = 0;
   for (auto _ : state) {
-    const ChildRun run = RunViewer(picture);
-    if (run.exit_code != 0) state.SkipWithError("viewer failed");
+    const ProcessRun run = RunProcess({XB_VISTREL_BIN, "--display=none", picture});
+    if (!run.ok) state.SkipWithError("viewer failed");
     max_rss = run.max_rss_kib;
   }
   state.counters["max_rss_kib"] = static_cast<double>(max_rss);
