@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/host_files.h"
+#include "common/dos_files.h"
 
 constexpr int32_t BfBlockSize = 4096;
 
