@@ -3,10 +3,6 @@
 // that have one worth naming.
 #include <cstdint>
 
-constexpr uint8_t ScanUp = 72;
-constexpr uint8_t ScanDown = 80;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
 constexpr uint8_t ScanEsc = 0x01;
 constexpr uint8_t ScanBackspace = 0x0E;
 constexpr uint8_t ScanTab = 0x0F;
@@ -14,8 +10,12 @@ constexpr uint8_t ScanEnter = 0x1C;
 constexpr uint8_t ScanSpace = 0x39;
 constexpr uint8_t ScanF1 = 0x3B;  // F1..F10 follow one after another
 constexpr uint8_t ScanHome = 0x47;
+constexpr uint8_t ScanUp = 0x48;
 constexpr uint8_t ScanPageUp = 0x49;
+constexpr uint8_t ScanLeft = 0x4B;
+constexpr uint8_t ScanRight = 0x4D;
 constexpr uint8_t ScanEnd = 0x4F;
+constexpr uint8_t ScanDown = 0x50;
 constexpr uint8_t ScanPageDown = 0x51;
 constexpr uint8_t ScanInsert = 0x52;
 constexpr uint8_t ScanDelete = 0x53;
