@@ -22,6 +22,7 @@ constexpr const char* kHeadingText = "Options, before the program's own argument
 constexpr const char* kRunTimeOptionsText =
     "  --heap=BYTES     heap capacity, a positive decimal number (default 1073741824)\n"
     "  --help           show this text\n"
+    "  --version        show the program's name and version\n"
     "  --               ends the options\n";
 
 void WriteOptionsText(FILE* stream) {
@@ -44,6 +45,12 @@ void ApplyOption(const std::string& name, bool has_value, const std::string& val
     WriteText(kHeadingText);
     if (command_line.more) WriteText(command_line.more->help);
     WriteText(kRunTimeOptionsText);
+    ExitProgram(0);
+  }
+  if (name == "version") {
+    if (has_value) Reject("--version takes no value");
+    // The program's name is the first word of its command line.
+    WriteLine(std::string(usage.substr(0, usage.find(' '))) + " " XB_VERSION);
     ExitProgram(0);
   }
   if (name == "heap") {

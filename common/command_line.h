@@ -1,7 +1,7 @@
 #pragma once
 // The command line. Every program first takes options from the front of its arguments
 // (--name=value or --name; "--" ends them) and counts only the rest as its own. The run
-// time takes --heap and --help itself; a layer above adds its options as one group.
+// time takes --heap, --help and --version itself; a layer above adds its options as one group.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +15,7 @@ struct OptionGroup {
 };
 
 // Parses the options and answers --help (the program's command line and the options,
-// exit 0). An unknown option or a bad value prints what is accepted and exits 1.
+// exit 0) and --version (the program's name and version, exit 0). An unknown option or a bad value prints what is accepted and exits 1.
 // `usage` is the program's own command line, e.g. "vistrel FILE"; `more` is the group
 // a front end adds, or nullptr.
 void ParseCommandLine(int argc, char** argv, std::string_view usage,

@@ -185,6 +185,7 @@ TEST(CommandLine, UnknownOptionOrBadValueListsTheOptionsAndExits1) {
       "--bogus",      "--display=tv", "--display", "--heap=0",  "--heap=-5",
       "--heap=12k",   "--heap=",      "--heap",    "--scale=0", "--scale=17",
       "--scale=x",    "--help=1",     "--snapshot=", "--heap=99999999999999999999",
+      "--version=2",
   };
   for (const char* option : rejected) {
     RunResult run = Probe({option, "params"});
@@ -202,6 +203,12 @@ TEST(CommandLine, HelpPrintsTheUsageAndOptionsAndExits0) {
   EXPECT_THAT(run.out, HasSubstr("--scale=N"));
   EXPECT_THAT(run.out, HasSubstr("--keys=LIST"));
   EXPECT_THAT(run.out, Not(HasSubstr("1 [params]")));
+}
+
+TEST(CommandLine, VersionPrintsTheProgramNameAndVersionAndExits0) {
+  RunResult run = Probe({"--version", "params"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "runtime_probe " XB_VERSION "\n");
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(HeadlessTest, KeysThenEscapeWithASnapshotAtEveryWait) {
 
 #ifdef XB_VISTREL_BIN
 TEST(HeadlessProgramTest, BreakEndsTheRunAndAnUnknownKeyIsRefused) {
-  const std::string picture = std::string(XB_CORPUS_DIR) + "/xb/blocktronics__42_S.xb";
+  const std::string picture = XB_BUILD_DIR "/tools/demo.xb";
   RunResult broken = RunProgram({XB_VISTREL_BIN, "--display=none", "--keys=break", picture});
   EXPECT_EQ(broken.exit_code, 255);
   EXPECT_NE(broken.out.find("^C"), std::string::npos);

@@ -11,7 +11,8 @@
 
 namespace {
 
-const std::string kPicture = std::string(XB_CORPUS_DIR) + "/xb/blocktronics__42_S.xb";
+// The project's own demo picture: wider than the screen, with its own palette and font.
+const std::string kPicture = XB_BUILD_DIR "/tools/demo.xb";
 
 class WindowTest : public testing::Test {
  protected:
@@ -109,7 +110,7 @@ class WindowTest : public testing::Test {
 };
 
 TEST_F(WindowTest, ShowsTheHeadlessScreensAndEndsOnEscEsc) {
-  // Menu, whole picture (80x50 cells of 8 dots), menu again, palette (320x200), menu.
+  // Menu, whole picture (80x25 cells of 8 dots), menu again, palette (320x200), menu.
   const std::vector<RgbImage> screens = Snapshots("x,esc,p,esc");
   ASSERT_GE(screens.size(), 5u);
   Child viewer;

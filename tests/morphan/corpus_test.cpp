@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "morphan/morphan_fixture.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -51,8 +52,9 @@ Converted AdfFromPicture(const DecodedXbin& picture) {
 }
 
 TEST(MorphanCorpus, PicturesConvertedBackExactly) {
+  XB_SKIP_WITHOUT_CORPUS();
   int converted = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(XB_CORPUS_DIR "/xb")) {
+  for (const auto& entry : std::filesystem::directory_iterator(CorpusDir() + "/xb")) {
     const DecodedXbin picture = DecodeXbin(ReadWholeFile(entry.path().string()));
     ASSERT_EQ(picture.problem, "") << entry.path();
     if (picture.fontsize != 16 || picture.width < 80 || (picture.flags & 16)) continue;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/corpus.h"
 #include "support/xbin_reference.h"
 #include "support/test_support.h"
 
@@ -57,7 +58,7 @@ void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {
 // Small pictures that reach every reading step: palette, font, each run kind, plain
 // cells, the 512-character font.
 struct SmallPicture {
-  const char* name;
+  std::string name;
   std::vector<uint8_t> bytes;
 };
 
@@ -110,26 +111,7 @@ TEST_P(TruncationTest, EveryLengthEndsWithTheRulesAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallPictures, TruncationTest, ::testing::ValuesIn(SmallPictures()),
-                         [](const auto& test) { return std::string(test.param.name); });
-
-// The smallest pictures of the corpus, which between them have a palette, a font and
-// compressed data.
-std::vector<std::string> SmallCorpusPictures() {
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(XB_CORPUS_DIR) + "/xb")) {
-    paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) {
-    return std::filesystem::file_size(a) < std::filesystem::file_size(b);
-  });
-  std::vector<std::string> names;
-  for (size_t i = 0; i < paths.size() && i < 3; ++i) names.push_back(paths[i].filename().string());
-  return names;
-}
-
-std::vector<uint8_t> CorpusPicture(const std::string& name) {
-  return ReadWholeFile(std::string(XB_CORPUS_DIR) + "/xb/" + name);
-}
+                         [](const auto& test) { return test.param.name; });
 
 std::string TestName(const std::string& file) {
   std::string name;
@@ -137,17 +119,40 @@ std::string TestName(const std::string& file) {
   return name;
 }
 
-class CorpusMutationTest : public ::testing::TestWithParam<std::string> {};
+// The smallest pictures of the corpus, which between them have a palette, a font and
+// compressed data; without the corpus one empty entry, which skips.
+std::vector<SmallPicture> SmallCorpusPictures() {
+  if (!CorpusPresent()) return {{"no_corpus", {}}};
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(CorpusDir() + "/xb")) {
+    paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) {
+    return std::filesystem::file_size(a) < std::filesystem::file_size(b);
+  });
+  std::vector<SmallPicture> pictures;
+  for (size_t i = 0; i < paths.size() && i < 3; ++i) {
+    pictures.push_back({TestName(paths[i].filename().string()), ReadWholeFile(paths[i].string())});
+  }
+  return pictures;
+}
+
+class MutationTest : public ::testing::TestWithParam<SmallPicture> {
+ protected:
+  void SetUp() override {
+    if (GetParam().bytes.empty()) GTEST_SKIP() << CorpusMissing();
+  }
+};
 
 // Single bit flips: every bit of the header, then positions spread over the file,
 // chosen by a generator seeded from the name so that a failure repeats.
-TEST_P(CorpusMutationTest, BitFlipsEndWithTheRulesAnswer) {
+TEST_P(MutationTest, BitFlipsEndWithTheRulesAnswer) {
   const TempDir dir;
-  const std::vector<uint8_t> original = CorpusPicture(GetParam());
+  const std::vector<uint8_t>& original = GetParam().bytes;
   ASSERT_GE(original.size(), 11u);
   std::vector<size_t> bits;
   for (size_t bit = 0; bit < 88; ++bit) bits.push_back(bit);
-  std::mt19937 random(static_cast<uint32_t>(std::hash<std::string>{}(GetParam())));
+  std::mt19937 random(static_cast<uint32_t>(std::hash<std::string>{}(GetParam().name)));
   std::uniform_int_distribution<size_t> anywhere(88, original.size() * 8 - 1);
   for (int i = 0; i < 60; ++i) bits.push_back(anywhere(random));
   for (size_t bit : bits) {
@@ -158,9 +163,9 @@ TEST_P(CorpusMutationTest, BitFlipsEndWithTheRulesAnswer) {
 }
 
 // Whole header fields set to values at and past their limits.
-TEST_P(CorpusMutationTest, HeaderFieldChangesEndWithTheRulesAnswer) {
+TEST_P(MutationTest, HeaderFieldChangesEndWithTheRulesAnswer) {
   const TempDir dir;
-  const std::vector<uint8_t> original = CorpusPicture(GetParam());
+  const std::vector<uint8_t>& original = GetParam().bytes;
   struct Change {
     size_t offset;
     std::vector<uint8_t> bytes;
@@ -179,7 +184,9 @@ TEST_P(CorpusMutationTest, HeaderFieldChangesEndWithTheRulesAnswer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusMutationTest, ::testing::ValuesIn(SmallCorpusPictures()),
-                         [](const auto& test) { return TestName(test.param); });
+INSTANTIATE_TEST_SUITE_P(SmallPictures, MutationTest, ::testing::ValuesIn(SmallPictures()),
+                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Corpus, MutationTest, ::testing::ValuesIn(SmallCorpusPictures()),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace

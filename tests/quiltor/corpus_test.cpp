@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quiltor/quiltor_fixture.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct CorpusBin {
 // The listing gives each file's width, e.g. "160(SAUCE)" or "80".
 std::vector<CorpusBin> CorpusBins() {
   std::vector<CorpusBin> bins;
-  std::ifstream listing(std::string(XB_CORPUS_DIR) + "/PROVENANCE.tsv");
+  std::ifstream listing(CorpusDir() + "/PROVENANCE.tsv");
   std::string line;
   std::getline(listing, line);
   while (std::getline(listing, line)) {
@@ -28,7 +29,7 @@ std::vector<CorpusBin> CorpusBins() {
     std::stringstream row(line);
     for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
     if (fields.size() < 8 || fields[0].rfind("bin/", 0) != 0) continue;
-    const std::string path = std::string(XB_CORPUS_DIR) + "/" + fields[0];
+    const std::string path = CorpusDir() + "/" + fields[0];
     bins.push_back({path, std::stoi(fields[7]), ReadWholeFile(path)});
   }
   return bins;
@@ -68,6 +69,7 @@ void ExpectGridJoined(const std::vector<std::vector<const CorpusBin*>>& grid, in
 }
 
 TEST(QuiltorCorpus, EachBinAloneAndAsAGridOfCopies) {
+  XB_SKIP_WITHOUT_CORPUS();
   const auto bins = CorpusBins();
   ASSERT_GE(bins.size(), 10u);
   for (const auto& bin : bins) {
@@ -78,6 +80,7 @@ TEST(QuiltorCorpus, EachBinAloneAndAsAGridOfCopies) {
 }
 
 TEST(QuiltorCorpus, DifferentScreensOfOneSizeSideBySide) {
+  XB_SKIP_WITHOUT_CORPUS();
   const auto bins = CorpusBins();
   std::vector<const CorpusBin*> screens;
   for (const auto& bin : bins) {

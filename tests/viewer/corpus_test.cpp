@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/corpus.h"
 #include "viewer/xbin_fixture.h"
 #include "xbin/xbin_format.h"
 
@@ -26,7 +27,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 }
 
 std::map<std::string, CorpusEntry> ReadProvenance() {
-  std::ifstream in(std::string(XB_CORPUS_DIR) + "/PROVENANCE.tsv");
+  std::ifstream in(CorpusDir() + "/PROVENANCE.tsv");
   std::string line;
   std::getline(in, line);
   const auto names = SplitTabs(line);
@@ -50,7 +51,7 @@ std::vector<std::string> CorpusPictures() {
   std::vector<std::string> paths;
   for (const char* folder : {"xb", "odd"}) {
     for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(XB_CORPUS_DIR) + "/" + folder)) {
+         std::filesystem::directory_iterator(CorpusDir() + "/" + folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext == ".xb" || ext == ".xbin") {
         paths.push_back(std::string(folder) + "/" + entry.path().filename().string());
@@ -86,6 +87,7 @@ std::string MenuKeys(const CorpusEntry& e) {
 }
 
 TEST(ViewerCorpus, EveryPictureIsAcceptedReportedAndShown) {
+  XB_SKIP_WITHOUT_CORPUS();
   const auto provenance = ReadProvenance();
   const auto pictures = CorpusPictures();
   ASSERT_FALSE(pictures.empty());
@@ -96,7 +98,7 @@ TEST(ViewerCorpus, EveryPictureIsAcceptedReportedAndShown) {
     const CorpusEntry& entry = found->second;
     TempDir dir;
     const RunResult run = RunVistrel(
-        dir, {"--keys=" + MenuKeys(entry), std::string(XB_CORPUS_DIR) + "/" + relative});
+        dir, {"--keys=" + MenuKeys(entry), CorpusDir() + "/" + relative});
     EXPECT_EQ(run.exit_code, 0);
     const auto lines = SplitLines(run.out);
     const auto report = ExpectedReport(entry);

@@ -132,6 +132,7 @@ TEST_P(WholePictureTest, MatchesCellsPaletteAndFont) {
 INSTANTIATE_TEST_SUITE_P(Viewer, WholePictureTest,
                          ::testing::Values(WholePictureCase{"Fontsize8", 8, false},
                                            WholePictureCase{"Fontsize14", 14, false},
+                                           WholePictureCase{"Fontsize19", 19, false},
                                            WholePictureCase{"Fontsize32", 32, false},
                                            WholePictureCase{"Chars512", 16, true}),
                          [](const auto& case_info) { return case_info.param.name; });

@@ -106,6 +106,8 @@ std::vector<RuleCase> RuleCases() {
   std::vector<uint8_t> truncated_run = Append(Header(80, 2, 16, CompressFlag), Line80(16));
   truncated_run = Append(truncated_run, Line80(16));
   truncated_run.pop_back();
+  std::vector<uint8_t> sauce_trailer = {0x1A, 0, 0, 0, 'S', 'A', 'U', 'C', 'E', '0', '0'};
+  sauce_trailer.resize(4 + 128, ' ');
   return {
       {"EmptyPicture", eleven, 0,
        Opening() + PlainReport(0, 0, false, "Enabled") + ClosingAndMenuEsc()},
@@ -192,6 +194,14 @@ std::vector<RuleCase> RuleCases() {
       {"UncompressedExact", Append(Header(3, 2, 16, 0), uncompressed_image), 0,
        Opening() + PlainReport(3, 2, false, "Enabled") +
            "Checking and preparing uncompressed image data...\n" + ClosingAndMenuEsc()},
+      // Trailing bytes as art packs leave them: padding, then a SAUCE record.
+      {"UncompressedWithPaddingAndSauce", Append(Append(Header(3, 2, 16, 0), uncompressed_image), sauce_trailer), 0,
+       Opening() + PlainReport(3, 2, false, "Enabled") +
+           "Checking and preparing uncompressed image data...\n" + ClosingAndMenuEsc()},
+      {"CompressedWithPaddingAndSauce",
+       Append(Header(80, 1, 16, CompressFlag), Append(Line80(16), sauce_trailer)), 0,
+       Opening() + PlainReport(80, 1, true, "Enabled") + CompressedCheck +
+           "\r Checking line 1" + Blank79 + ClosingAndMenuEsc()},
       {"UncompressedOneByteShort",
        Append(Header(3, 2, 16, 0),
               std::vector<uint8_t>(uncompressed_image.begin(), uncompressed_image.end() - 1)),
