@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bufile/buffered_file.h"
+#include "xbin/sauce.h"
 #include "xbin/xbin_format.h"
 
 // ADF layout: a version byte, 64 palette entries of three bytes, 256 glyphs of 16
@@ -15,18 +16,11 @@ constexpr int AdfFontSize = 4096;
 constexpr int AdfLineCells = 80;
 constexpr int AdfLineSize = 2 * AdfLineCells;
 
-constexpr int SauceRecordSize = 128;
-constexpr int SauceIdSize = 5;
-constexpr int SauceFileSizeOffset = 90;
-constexpr int SauceCommentCountOffset = 104;
-constexpr int SauceCommentLineSize = 64;
-
 struct MorphanState {
   std::string AdfName;   // first argument, as typed
   std::string XbinName;  // second argument, as typed
   BufferedFile Adf;
-  uint8_t SauceRecord[SauceRecordSize];
-  uint8_t CommentId[SauceIdSize];
+  SauceTrailer Trailer;
   // First the ADF's length, then what is left once the trailer is taken off.
   int32_t DataLength;
   uint16_t Lines;  // picture lines, the XBIN's Height

@@ -11,12 +11,15 @@
 constexpr int MaxBINLine = 2048;
 // The compressor's line capacity in this program.
 constexpr int MaxPictureWidth = 32001;
+// Tile width when neither the command line nor tile 00's SAUCE record gives one.
+constexpr uint16_t DefaultTileWidth = 80;
 // Tiles are named with one digit per coordinate.
 constexpr int MaxGridSide = 10;
 
 struct QuiltorState {
   std::string BaseName;  // first argument, as typed
   uint16_t TileWidth;    // cells per tile row
+  bool WidthGiven;       // on the command line, which wins over a SAUCE record
   uint16_t TileHeight;   // rows per tile, from the size of tile 00
   uint16_t Columns;
   uint16_t Rows;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint16_t DefaultTileWidth = 80;
-
 // Code page 437 text; the box shows how the tiles of a 2 by 2 set are named.
 constexpr const char* UsageLines[] = {
     "QUILTOR will combine a set of BIN files and will create a compressed XBIN.",
@@ -61,5 +59,6 @@ void StartQuiltor() {
   WriteBanner();
   if (ParamCount() != 1 && ParamCount() != 2) ShowUsage();
   Quiltor.BaseName = ParamStr(1);
-  Quiltor.TileWidth = ParamCount() == 2 ? TileWidthArgument(ParamStr(2)) : DefaultTileWidth;
+  Quiltor.WidthGiven = ParamCount() == 2;
+  Quiltor.TileWidth = Quiltor.WidthGiven ? TileWidthArgument(ParamStr(2)) : DefaultTileWidth;
 }

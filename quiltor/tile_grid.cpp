@@ -5,6 +5,7 @@
 #include "common/memory.h"
 #include "common/messages.h"
 #include "quiltor/quiltor_state.h"
+#include "xbin/sauce.h"
 
 namespace {
 
@@ -27,11 +28,53 @@ uint16_t CountTilesAlong(bool across) {
   return count;
 }
 
+SauceReadResult ReadTileAt(void* source, int32_t position, void* destination, uint16_t count) {
+  DosFile& tile = *static_cast<DosFile*>(source);
+  if (!DosSeek(tile, position)) return SauceReadSeekFailed;
+  return DosRead(tile, destination, count) == count ? SauceReadOk : SauceReadFailed;
+}
+
+// The length of the tile's own cells: a SAUCE trailer (end-of-file byte, comments,
+// record) is metadata, never cells. Leaves the tile at its start.
+int32_t TileDataLength(DosFile& tile, const std::string& name, SauceTrailer& trailer) {
+  const int32_t length = Files().Size(tile);
+  if (length < 0) FatalError("Error reading file " + name);
+  switch (FindSauceTrailer(ReadTileAt, &tile, length, trailer)) {
+    case SauceOk:
+    case SauceTooShort: break;
+    case SauceRecordSeekFailed:
+    case SauceRecordReadFailed:
+    case SauceCommentSeekFailed:
+    case SauceCommentReadFailed: FatalError("Error reading file " + name);
+    case SauceCommentBeforeStart:
+    case SauceCommentInvalid: FatalError("Invalid SAUCE COMMENT block in " + name);
+    case SauceSizeMismatch:
+      FatalError("Calculated size of " + name + " and size according to SAUCE don't match");
+  }
+  if (!DosSeek(tile, 0)) FatalError("Error reading file " + name);
+  return trailer.DataLength;
+}
+
+// Tile 00's data length; without a width argument its binary-text record may also
+// give the tile width.
+int32_t FirstTileDataLength() {
+  const std::string name = TileName(0, 0);
+  DosFile tile;
+  DosAssign(tile, name.c_str());
+  if (!DosOpenExisting(tile, true)) FatalError("Error opening file " + name);
+  SauceTrailer trailer;
+  const int32_t length = TileDataLength(tile, name, trailer);
+  DosClose(tile);
+  const uint16_t recorded_width = SauceBinaryTextWidth(trailer);
+  if (!Quiltor.WidthGiven && recorded_width > 0) Quiltor.TileWidth = recorded_width;
+  return length;
+}
+
 void DiscoverGrid() {
-  const int32_t first_size = ProbeFileSize(TileName(0, 0));
-  if (first_size <= 0) {
+  if (ProbeFileSize(TileName(0, 0)) <= 0) {
     FatalError("Filename " + Quiltor.BaseName + "00.BIN not found or 0 size.");
   }
+  const int32_t first_size = FirstTileDataLength();
   Quiltor.Columns = CountTilesAlong(true);
   Quiltor.Rows = CountTilesAlong(false);
 
@@ -83,6 +126,8 @@ void LoadTile(int column, int row) {
   DosFile tile;
   DosAssign(tile, name.c_str());
   if (!DosOpenExisting(tile, true)) FatalError("Error opening file " + name);
+  SauceTrailer trailer;
+  const int32_t data_length = TileDataLength(tile, name, trailer);
   const int32_t row_bytes = 2 * int32_t{Quiltor.TileWidth};
   const int first_line = row * Quiltor.TileHeight;
   for (int i = 1; i <= Quiltor.TileHeight; ++i) {
@@ -90,7 +135,10 @@ void LoadTile(int column, int row) {
     WriteText(" Line:");
     WriteProgressCount(i, Quiltor.TileHeight);
     uint16_t* destination = Quiltor.PictureLine[first_line + i - 1] + column * Quiltor.TileWidth;
-    if (DosRead(tile, destination, row_bytes) < row_bytes) FatalError("Error reading file " + name);
+    // A row that reaches into the trailer is as missing as one past the file's end.
+    if (i * row_bytes > data_length || DosRead(tile, destination, row_bytes) < row_bytes) {
+      FatalError("Error reading file " + name);
+    }
   }
   DosClose(tile);
 }

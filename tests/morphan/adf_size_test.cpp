@@ -21,7 +21,7 @@ struct SizeCase {
 
 std::vector<uint8_t> WithSauce(std::vector<uint8_t> adf, uint32_t size, uint8_t comments,
                                bool eof_byte = true) {
-  AppendSauce(adf, size, comments, eof_byte);
+  AppendSauce(adf, {.recorded_size = size, .comment_lines = comments, .eof_byte = eof_byte});
   return adf;
 }
 

@@ -65,21 +65,6 @@ std::vector<uint8_t> MakeAdf(int lines, int surplus, int seed) {
   return AssembleAdf(static_cast<uint8_t>(seed), palette, font, cells);
 }
 
-void AppendSauce(std::vector<uint8_t>& file, uint32_t recorded_size, uint8_t comment_lines,
-                 bool eof_byte) {
-  if (eof_byte) file.push_back(26);
-  if (comment_lines > 0) {
-    for (char c : std::string("COMNT")) file.push_back(static_cast<uint8_t>(c));
-    file.insert(file.end(), size_t{comment_lines} * 64, ' ');
-  }
-  std::vector<uint8_t> record(128, ' ');
-  const std::string id = "SAUCE00";
-  std::copy(id.begin(), id.end(), record.begin());
-  for (size_t i = 0; i < 4; ++i) record[90 + i] = static_cast<uint8_t>(recorded_size >> (8 * i));
-  record[104] = comment_lines;
-  file.insert(file.end(), record.begin(), record.end());
-}
-
 RunResult RunMorphan(const TempDir& dir, const std::vector<std::string>& args,
                      RunOptions options) {
   std::vector<std::string> argv{XB_MORPHAN_BIN};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sauce_bytes.h"
 #include "support/test_support.h"
 
 constexpr size_t AdfHeadSize = 1 + 192 + 4096;  // version, palette, font
@@ -19,11 +20,6 @@ std::vector<uint8_t> MakeAdf(int lines, int surplus, int seed);
 std::vector<uint8_t> AssembleAdf(uint8_t version, const std::vector<uint8_t>& palette,
                                  const std::vector<uint8_t>& font,
                                  const std::vector<uint8_t>& cells);
-
-// Appends an end-of-file byte (when `eof_byte`), a "COMNT" block of `comment_lines`
-// lines when above 0, and a SAUCE record holding `recorded_size` and the count.
-void AppendSauce(std::vector<uint8_t>& file, uint32_t recorded_size, uint8_t comment_lines,
-                 bool eof_byte = true);
 
 // `morphan` with `args` in `dir`.
 RunResult RunMorphan(const TempDir& dir, const std::vector<std::string>& args,
