@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/art_cells.h"
 #include "bench/support/whole_process.h"
 #include "common/console.h"
 #include "morphan/adf_input.h"
@@ -27,21 +28,20 @@ struct BenchAdf {
   std::string adf_name;
   std::string xbin_name;
   int64_t size = 0;
+  ArtCells art;
   explicit BenchAdf(size_t lines = kLines) {
     dir = std::filesystem::temp_directory_path() /
           ("morphan_bench." + std::to_string(getpid()) + "." + std::to_string(lines));
     std::filesystem::create_directories(dir);
     adf_name = (dir / "BIG.ADF").string();
     xbin_name = (dir / "BIG.XB").string();
-    std::ifstream in(std::string(XB_CORPUS_DIR) + "/bin/blocktronics__fil-close.bin",
-                     std::ios::binary);
-    const std::vector<char> art(std::istreambuf_iterator<char>(in), {});
+    art = WideArt();
     // The art is 160 cells wide: its left and right halves make two 80-cell lines.
-    const size_t art_lines = art.size() / AdfLineSize;
+    const size_t art_lines = art.bytes.size() / AdfLineSize;
     std::vector<char> adf(1 + AdfPaletteSize + AdfFontSize);
     for (size_t i = 0; i < adf.size(); ++i) adf[i] = static_cast<char>(i % 64);
     for (size_t line = 0; line < lines; ++line) {
-      const auto start = art.begin() + static_cast<long>((line % art_lines) * AdfLineSize);
+      const auto start = art.bytes.begin() + static_cast<long>((line % art_lines) * AdfLineSize);
       adf.insert(adf.end(), start, start + AdfLineSize);
     }
     std::ofstream out(adf_name, std::ios::binary);
@@ -65,6 +65,7 @@ void BM_ConvertLargestAdf(benchmark::State& state) {
   }
   ConsoleSetStdoutCopy(true);
   state.SetBytesProcessed(state.iterations() * adf.size);
+  state.SetLabel(adf.art.label);
   state.counters["xbin_bytes"] = static_cast<double>(std::filesystem::file_size(adf.xbin_name));
 }
 BENCHMARK(BM_ConvertLargestAdf)->Unit(benchmark::kMillisecond);

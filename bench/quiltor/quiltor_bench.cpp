@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/art_cells.h"
 #include "bench/support/whole_process.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr int64_t kPictureBytes = kTileBytes * kColumns;
 
 // Real art repeated over the tile, so the runs are those of real pictures; each tile
 // starts at another offset so that the tiles differ.
-std::vector<char> TileFromArt(const std::vector<char>& art, int art_width, int shift, int width,
+std::vector<char> TileFromArt(const std::vector<uint8_t>& art, int art_width, int shift, int width,
                               int height) {
   const int art_rows = static_cast<int>(art.size()) / (2 * art_width);
   std::vector<char> tile;
@@ -35,8 +36,8 @@ std::vector<char> TileFromArt(const std::vector<char>& art, int art_width, int s
     for (int column = 0; column < width; ++column) {
       const int art_column = (column + shift * 13) % art_width;
       const size_t at = static_cast<size_t>(2 * (art_row * art_width + art_column));
-      tile.push_back(art[at]);
-      tile.push_back(art[at + 1]);
+      tile.push_back(static_cast<char>(art[at]));
+      tile.push_back(static_cast<char>(art[at + 1]));
     }
   }
   return tile;
@@ -44,14 +45,14 @@ std::vector<char> TileFromArt(const std::vector<char>& art, int art_width, int s
 
 struct BenchSet {
   std::filesystem::path dir;
+  ArtCells art;
   explicit BenchSet(int width = kTileWidth, int height = kTileHeight, int columns = kColumns) {
     dir = std::filesystem::temp_directory_path() /
           ("quiltor_bench." + std::to_string(getpid()) + "." + std::to_string(width));
     std::filesystem::create_directories(dir);
-    std::ifstream in(std::string(XB_CORPUS_DIR) + "/bin/blocktronics__fil-close.bin", std::ios::binary);
-    const std::vector<char> art(std::istreambuf_iterator<char>(in), {});
+    art = WideArt();
     for (int column = 0; column < columns; ++column) {
-      const auto tile = TileFromArt(art, 160, column, width, height);
+      const auto tile = TileFromArt(art.bytes, art.width, column, width, height);
       std::ofstream out(dir / ("SET" + std::to_string(column) + "0.BIN"), std::ios::binary);
       out.write(tile.data(), static_cast<std::streamsize>(tile.size()));
     }
@@ -74,6 +75,7 @@ void BM_CombineLargestSet(benchmark::State& state) {
                       TileNames(kColumns), kPictureBytes)) {
     return;
   }
+  state.SetLabel(set.art.label);
   state.counters["rss_per_picture"] =
       state.counters["peak_rss_MB"] * 1024.0 * 1024.0 / static_cast<double>(kPictureBytes);
   std::error_code ignored;

@@ -13,29 +13,26 @@
 #include <vector>
 
 #include "bufile/buffered_file.h"
+#include "bench/support/art_cells.h"
 #include "xbin/compress_line.h"
 
 namespace {
 
 constexpr size_t LineCells = 80;
 
-std::vector<uint16_t> CorpusCells() {
+std::vector<uint16_t> ArtLineCells(const ArtCells& art) {
   std::vector<uint16_t> cells;
-  for (const auto& entry : std::filesystem::directory_iterator(XB_CORPUS_DIR "/bin")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    const size_t whole = bytes.size() / (2 * LineCells) * LineCells;
-    for (size_t i = 0; i < whole; ++i) {
-      cells.push_back(static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
-    }
+  for (size_t i = 0; i + 1 < art.bytes.size(); i += 2) {
+    cells.push_back(static_cast<uint16_t>(art.bytes[i] | art.bytes[i + 1] << 8));
   }
   return cells;
 }
 
 void BM_CompressArtLines(benchmark::State& state) {
-  const std::vector<uint16_t> cells = CorpusCells();
+  const ArtCells art = ArtLines80();
+  const std::vector<uint16_t> cells = ArtLineCells(art);
   const size_t lines = cells.size() / LineCells;
-  if (lines == 0) state.SkipWithError("no corpus lines");
+  state.SetLabel(art.label);
   const char* tmp = std::getenv("TMPDIR");
   const std::string path =
       std::string(tmp ? tmp : "/tmp") + "/compress_bench." + std::to_string(getpid());
