@@ -10,6 +10,7 @@ namespace {
 struct KeysState {
   bool scan_pending = false;
   uint8_t pending_scan = 0;
+  bool wheel_scrolls = false;
 };
 
 KeysState keys;
@@ -38,3 +39,7 @@ uint8_t ReadKey() {
 uint8_t UpCase(uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
 }
+
+void SetWheelScrolls(bool scrolls) { keys.wheel_scrolls = scrolls; }
+
+bool WheelScrolls() { return keys.wheel_scrolls; }

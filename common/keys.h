@@ -19,9 +19,19 @@ constexpr uint8_t ScanDown = 0x50;
 constexpr uint8_t ScanPageDown = 0x51;
 constexpr uint8_t ScanInsert = 0x52;
 constexpr uint8_t ScanDelete = 0x53;
+constexpr uint8_t ScanCtrlLeft = 0x73;
+constexpr uint8_t ScanCtrlRight = 0x74;
+constexpr uint8_t ScanCtrlEnd = 0x75;
+constexpr uint8_t ScanCtrlHome = 0x77;
 
 // Waits for a key. An extended key gives 0, then its scan code on the next call.
 // A Ctrl-Break is acted on first ("^C", exit code 255).
 uint8_t ReadKey();
 // a..z to A..Z; every other byte unchanged.
 uint8_t UpCase(uint8_t c);
+
+// The mouse wheel scrolls only on the screens that ask for it (the picture screens);
+// there a front end turns each notch into WheelLines Up or Down keys.
+constexpr int WheelLines = 3;
+void SetWheelScrolls(bool scrolls);
+bool WheelScrolls();

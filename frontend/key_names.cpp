@@ -15,6 +15,10 @@ constexpr NamedKey kNamed[] = {
     {"esc", EscKey},       {"enter", EnterKey},      {"space", SpaceKey},
     {"up", {0, ScanUp}},   {"down", {0, ScanDown}},  {"left", {0, ScanLeft}},
     {"right", {0, ScanRight}},
+    {"pgup", {0, ScanPageUp}},           {"pgdn", {0, ScanPageDown}},
+    {"home", {0, ScanHome}},             {"end", {0, ScanEnd}},
+    {"ctrl-left", {0, ScanCtrlLeft}},    {"ctrl-right", {0, ScanCtrlRight}},
+    {"ctrl-home", {0, ScanCtrlHome}},    {"ctrl-end", {0, ScanCtrlEnd}},
 };
 
 int HexDigit(char c) {

@@ -46,6 +46,19 @@ bool TildeKey(int n, BiosKey& key) {
   return true;
 }
 
+// A key with Ctrl held, from the modifier parameter of "ESC [ 1 ; m X" (m - 1 holds
+// 4 for Ctrl): the keys that have a Ctrl form of their own.
+void ApplyControl(int modifier, BiosKey& key) {
+  if (modifier < 2 || ((modifier - 1) & 4) == 0 || key.ascii != 0) return;
+  switch (key.scan) {
+    case ScanLeft: key.scan = ScanCtrlLeft; break;
+    case ScanRight: key.scan = ScanCtrlRight; break;
+    case ScanHome: key.scan = ScanCtrlHome; break;
+    case ScanEnd: key.scan = ScanCtrlEnd; break;
+    default: break;
+  }
+}
+
 // `text` starts with Esc. On Complete, `length` bytes were used; `found` says whether
 // they name a key (unknown sequences are dropped whole).
 Sequence ParseEscape(std::string_view text, size_t& length, bool& found, BiosKey& key) {
@@ -62,20 +75,23 @@ Sequence ParseEscape(std::string_view text, size_t& length, bool& found, BiosKey
     return Sequence::Complete;
   }
   if (text[1] != '[') return Sequence::NotSequence;
-  int first_number = 0;
-  bool in_first = true;
+  int numbers[2] = {0, 0};  // the key and its modifiers; later parameters are ignored
+  int parameter = 0;
   for (size_t i = 2; i < text.size(); ++i) {
     const auto c = static_cast<uint8_t>(text[i]);
     if (c >= '0' && c <= '9') {
-      if (in_first && first_number < 1000) first_number = first_number * 10 + (c - '0');
+      if (parameter < 2 && numbers[parameter] < 1000) {
+        numbers[parameter] = numbers[parameter] * 10 + (c - '0');
+      }
       continue;
     }
     if (c >= 0x20 && c <= 0x3F) {  // parameter separators and intermediates
-      in_first = false;
+      ++parameter;
       continue;
     }
     length = i + 1;
-    found = c == '~' ? TildeKey(first_number, key) : LetterFinal(static_cast<char>(c), key);
+    found = c == '~' ? TildeKey(numbers[0], key) : LetterFinal(static_cast<char>(c), key);
+    if (found) ApplyControl(numbers[1], key);
     return Sequence::Complete;
   }
   return Sequence::Incomplete;

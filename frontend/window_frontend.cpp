@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "common/console.h"
 #include "common/runtime.h"
@@ -98,6 +99,14 @@ void HandleEvent(WindowState& w, const SDL_Event& event) {
       const WindowKeyAction action = MapWindowKey(event.key.keysym, key);
       if (action == WindowKeyAction::Break) BreakRaise();
       if (action == WindowKeyAction::Key) KeyboardPush(key);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (!WheelScrolls()) break;
+      int notches = event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      const BiosKey key = ExtendedKey(notches > 0 ? ScanUp : ScanDown);
+      for (int i = 0; i < WheelLines * std::abs(notches); ++i) KeyboardPush(key);
       break;
     }
     default:

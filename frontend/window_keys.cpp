@@ -22,6 +22,15 @@ WindowKeyAction MapWindowKey(const SDL_Keysym& keysym, BiosKey& key) {
     key = FunctionKey(static_cast<int>(sym - SDLK_F1) + 1);
     return WindowKeyAction::Key;
   }
+  if (control) {
+    switch (sym) {
+      case SDLK_LEFT: key = ExtendedKey(ScanCtrlLeft); return WindowKeyAction::Key;
+      case SDLK_RIGHT: key = ExtendedKey(ScanCtrlRight); return WindowKeyAction::Key;
+      case SDLK_HOME: key = ExtendedKey(ScanCtrlHome); return WindowKeyAction::Key;
+      case SDLK_END: key = ExtendedKey(ScanCtrlEnd); return WindowKeyAction::Key;
+      default: break;
+    }
+  }
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: key = EnterKey; break;

@@ -71,6 +71,33 @@ void DecodeCompressedRow(const ImageWindow& window, uint8_t* row) {
   }
 }
 
+// Arrows move by one line or column, PgUp and PgDn by the rows shown, Ctrl with the
+// left and right arrows by the columns shown; Home, End, Ctrl+Home and Ctrl+End go to
+// the first and last top line and to the left and right edges. Never past a limit.
+void MoveImageWindow(ImageWindow& window, uint8_t scan, uint16_t width, uint16_t height) {
+  const int last_top = height - window.rows;
+  const int last_left = width - window.visible_columns;
+  int top = window.top_line;
+  int left = window.left_column;
+  switch (scan) {
+    case ScanUp: top -= 1; break;
+    case ScanDown: top += 1; break;
+    case ScanPageUp: top -= window.rows; break;
+    case ScanPageDown: top += window.rows; break;
+    case ScanHome: top = 0; break;
+    case ScanEnd: top = last_top; break;
+    case ScanLeft: left -= 1; break;
+    case ScanRight: left += 1; break;
+    case ScanCtrlLeft: left -= window.visible_columns; break;
+    case ScanCtrlRight: left += window.visible_columns; break;
+    case ScanCtrlHome: left = 0; break;
+    case ScanCtrlEnd: left = last_left; break;
+    default: return;
+  }
+  window.top_line = static_cast<uint16_t>(std::clamp(top, 0, last_top));
+  window.left_column = static_cast<uint16_t>(std::clamp(left, 0, last_left));
+}
+
 }  // namespace
 
 void DrawImageWindow(const ImageWindow& window) {
@@ -104,18 +131,15 @@ void ShowImage(uint16_t rows) {
   // and the scroll limit follows them so that every line can still be reached.
   window.rows = std::min({rows, TextWindowRows, height});
   window.visible_columns = std::min<uint16_t>(width, 80);
+  SetWheelScrolls(true);
   for (;;) {
     DrawImageWindow(window);
     uint8_t code = ReadKey();
     if (code == 0) {
       code = ReadKey();
-      if (code == ScanUp && window.top_line > 0) --window.top_line;
-      if (code == ScanDown && window.top_line < height - window.rows) ++window.top_line;
-      if (code == ScanLeft && window.left_column > 0) --window.left_column;
-      if (code == ScanRight && window.left_column < width - window.visible_columns) {
-        ++window.left_column;
-      }
+      MoveImageWindow(window, code, width, height);
     }
-    if (code == 27) return;
+    if (code == 27) break;
   }
+  SetWheelScrolls(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The picture in text memory, one line per screen row, scrolled with the arrow keys.
+// The picture in text memory, one line per screen row, scrolled with the arrow keys and
+// by the page with PgUp, PgDn, Home, End and Ctrl with the arrows, Home and End.
 #include <cstdint>
 
 // Whole rows of 160 bytes in the 32768-byte text memory window.

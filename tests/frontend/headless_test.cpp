@@ -26,7 +26,10 @@ TEST(KeyNamesTest, NamesBecomeBiosKeys) {
   const Case cases[] = {{"a", 'a', 0x1E}, {"z", 'z', 0x2C}, {"0", '0', 0x0B}, {"9", '9', 0x0A},
                         {"esc", 27, 0x01}, {"enter", 13, 0x1C}, {"space", 32, 0x39},
                         {"up", 0, 72},    {"down", 0, 80},     {"left", 0, 75},
-                        {"right", 0, 77}, {"0x7F", 0x7F, 0},   {"0xab", 0xAB, 0}};
+                        {"right", 0, 77}, {"0x7F", 0x7F, 0},   {"0xab", 0xAB, 0},
+                        {"pgup", 0, 0x49}, {"pgdn", 0, 0x51},  {"home", 0, 0x47},
+                        {"end", 0, 0x4F},  {"ctrl-left", 0, 0x73}, {"ctrl-right", 0, 0x74},
+                        {"ctrl-home", 0, 0x77}, {"ctrl-end", 0, 0x75}};
   for (const Case& c : cases) {
     std::vector<ScriptedKey> keys;
     std::string bad;
