@@ -6,7 +6,7 @@
 
 #include "support/pc_test_util.h"
 #include "pc/pc.h"
-#include "pc/vga/access_log.h"
+#include "pc/access_log.h"
 #include "pc/vga/adapter.h"
 #include "pc/bios/video_bios.h"
 #include "viewer/vga/vga_ops.h"

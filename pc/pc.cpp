@@ -1,6 +1,7 @@
-// Port decoding for the adapter.
+// The CPU's ports, decoded to the adapter's units; each access goes to the access log.
 #include "pc/pc.h"
-#include "pc/vga/access_log.h"
+
+#include "pc/access_log.h"
 #include "pc/vga/adapter.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // CPU accesses to A0000h-BFFFFh, decoded and combined by the sequencer and graphics
 // controller as the adapter does.
 #include "pc/display_window.h"
+
 #include "pc/vga/adapter.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/vga/access_log.h"
+#include "pc/access_log.h"
 
 namespace {
 
