@@ -31,9 +31,13 @@ void BfOpen(BufferedFile& f, const char* name, uint8_t mode) {
   }
   DosAssign(f.Handle, name);
   bool opened = false;
+  if (mode == BfModeRead) {
+    opened = DosOpenForReading(f.Handle);
+    f.ReadOnly = true;
+  }
   if (mode == BfModeOpen || mode == BfModeOpenOrCreate) {
-    // A picture the user may only read must still be viewable: fall back to reading
-    // only, and let a later write-back report the short write.
+    // A file the user may only read still opens: fall back to reading only, and let
+    // a later write-back report the short write.
     opened = DosOpenExisting(f.Handle, false);
     if (!opened && DosOpenExisting(f.Handle, true)) {
       opened = true;

@@ -22,6 +22,8 @@ enum : uint8_t {
   BfModeOpen = 0,
   BfModeOpenOrCreate = 1,
   BfModeCreate = 2,
+  // An existing regular file, opened for reading only: nothing written can reach it.
+  BfModeRead = 3,
 };
 
 struct BufferedFile {

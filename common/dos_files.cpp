@@ -8,15 +8,23 @@
 
 void DosAssign(DosFile& file, const char* name) {
   file.handle = -1;
-  std::strncpy(file.name, name, sizeof file.name - 1);
-  file.name[sizeof file.name - 1] = '\0';
+  const size_t length = std::strlen(name);
+  if (length >= sizeof file.name) {
+    file.name[0] = '\0';
+    return;
+  }
+  std::memcpy(file.name, name, length + 1);
 }
 
 bool DosOpenExisting(DosFile& file, bool read_only_ok) {
-  return Files().OpenExisting(file, read_only_ok);
+  return file.name[0] != '\0' && Files().OpenExisting(file, read_only_ok);
 }
 
-bool DosCreate(DosFile& file) { return Files().Create(file); }
+bool DosOpenForReading(DosFile& file) {
+  return file.name[0] != '\0' && Files().OpenForReading(file);
+}
+
+bool DosCreate(DosFile& file) { return file.name[0] != '\0' && Files().Create(file); }
 
 bool DosSeek(DosFile& file, int32_t position) {
   if (file.handle < 0) return false;

@@ -6,10 +6,14 @@
 
 #include "platform/host_files.h"
 
+// Binds the name. One that does not fit the name text is not shortened (that would be
+// another file): the file stays unnamed, and every open or create of it fails.
 void DosAssign(DosFile& file, const char* name);
 // Existing file, for reading and writing; falls back to reading only when write access
 // is refused and read_only_ok is set.
 bool DosOpenExisting(DosFile& file, bool read_only_ok);
+// Existing regular file, for reading only.
+bool DosOpenForReading(DosFile& file);
 bool DosCreate(DosFile& file);
 bool DosSeek(DosFile& file, int32_t position);
 int32_t DosRead(DosFile& file, void* destination, int32_t count);

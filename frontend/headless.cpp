@@ -1,7 +1,12 @@
 #include "frontend/headless.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/runtime.h"
@@ -53,6 +58,23 @@ void WaitForKey() {
   }
 }
 
+// Made ready before the program starts, so that snapshots that could never be written
+// stop the run instead of being lost one by one.
+void PrepareSnapshotFolder(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error && !std::filesystem::is_directory(dir, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (!error && ::access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = std::error_code(errno, std::generic_category());
+  }
+  if (!error) return;
+  std::fprintf(stderr, "Cannot write snapshots into %s: %s\n", dir.c_str(),
+               error.message().c_str());
+  ExitProgram(1);
+}
+
 }  // namespace
 
 void StartHeadless(const PlatformOptions& options) {
@@ -66,6 +88,7 @@ void StartHeadless(const PlatformOptions& options) {
     ExitProgram(1);
   }
   h.next_key = 0;
+  if (!options.snapshot_dir.empty()) PrepareSnapshotFolder(options.snapshot_dir);
   h.snapshot_dir = options.snapshot_dir;
   h.snapshots = 0;
   h.snapshot_failed = false;

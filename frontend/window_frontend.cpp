@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "common/console.h"
 #include "common/runtime.h"
@@ -143,6 +144,16 @@ void WaitForKey() {
   if (w.closed && KeyboardEmpty()) KeyboardPush(EscKey);
 }
 
+// What the user can check: the display server names the environment gives.
+std::string NoDisplayServerReason() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (value && *value) named += std::string(" at ") + variable + "=" + value;
+  }
+  return "no display server could be reached" + (named.empty() ? " (DISPLAY is not set)" : named);
+}
+
 void ShutDownWindow() {
   CloseWindow(Window());
   SDL_Quit();
@@ -155,6 +166,14 @@ bool StartWindow(const PlatformOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  // Without a display server SDL settles for a driver that shows nothing; a window
+  // there would wait for keys nobody can type.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+    error = NoDisplayServerReason();
+    SDL_Quit();
     return false;
   }
   WindowState& w = Window();

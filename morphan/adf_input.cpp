@@ -15,8 +15,8 @@ constexpr int32_t MaxDataLength = LineCountBase + 65535 * AdfLineSize + (AdfLine
 
 void OpenAdf() {
   WriteLine("Opening ADF...");
-  // Mode 0 falls back to reading only, so a write-protected ADF still converts.
-  BfOpen(Morphan.Adf, Morphan.AdfName.c_str(), BfModeOpen);
+  // Only read: opened so that no write of any kind can reach it.
+  BfOpen(Morphan.Adf, Morphan.AdfName.c_str(), BfModeRead);
   if (Morphan.Adf.Status != BfOk) FatalError("Error opening ADF file " + Morphan.AdfName);
   WriteLine("Determining actual size of ADF...");
   Morphan.DataLength = BfSize(Morphan.Adf);

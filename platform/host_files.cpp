@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -101,6 +102,20 @@ struct PosixFiles final : FileLayer {
     return true;
   }
 
+  bool OpenForReading(DosFile& file) override {
+    // Without O_NONBLOCK a FIFO would block the open until some writer came along.
+    const int fd = OpenRetrying(file.name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return false;
+    }
+    file.handle = fd;
+    known_positions.At(fd) = PositionUnknown;
+    return true;
+  }
+
   bool Create(DosFile& file) override {
     int fd = OpenRetrying(file.name, O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return false;
@@ -192,6 +207,17 @@ PosixFiles host_files;
 FileLayer* installed_layer = nullptr;
 
 }  // namespace
+
+void ReserveStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one just found closed.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // Without /dev/null there is no safe place for that stream: stop before any file
+    // of the user's could take it.
+    if (opened != fd) std::_Exit(127);
+  }
+}
 
 FileLayer& Files() { return installed_layer ? *installed_layer : host_files; }
 

@@ -5,7 +5,7 @@
 
 struct DosFile {
   int handle = -1;      // the layer's own handle; -1 while not open
-  char name[256] = {};  // bound before opening, as typed
+  char name[256] = {};  // bound before opening, as typed; empty when it did not fit
 };
 
 // What the layer answers for a transfer that failed in a way other than a full device
@@ -17,6 +17,9 @@ struct FileLayer {
   // Opens an existing file for reading and writing; when write access is refused and
   // allow_read_only is set, opens it for reading only. False when it cannot be opened.
   virtual bool OpenExisting(DosFile& file, bool allow_read_only) = 0;
+  // Opens an existing regular file for reading only, without waiting for a writer:
+  // anything else (a FIFO, a device, a folder) fails like a missing file.
+  virtual bool OpenForReading(DosFile& file) = 0;
   // Creates the file, truncating an existing one. False on failure.
   virtual bool Create(DosFile& file) = 0;
   // Absolute position; past the end is no error. False on failure.
@@ -31,6 +34,11 @@ struct FileLayer {
   // Device and inode of a named file, to tell when two names are one file.
   virtual bool Identity(const char* name, uint64_t& device, uint64_t& inode) = 0;
 };
+
+// Makes sure descriptors 0, 1 and 2 are open, opening /dev/null on any that is closed,
+// so that no file a program opens can take the place of a standard stream (console
+// text would go into it). Part of the run time's start, before anything is opened.
+void ReserveStandardDescriptors();
 
 // The layer in use: the host's, unless a test installed another.
 FileLayer& Files();

@@ -38,6 +38,8 @@ void InstallSignalHandling() {
   Install(SIGINT, OnInterrupt);
   // A file-size limit must show up as a short write, not end the process.
   signal(SIGXFSZ, SIG_IGN);
+  // Console text nobody reads any more is dropped; the job itself goes on.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void OnEndingSignals(void (*undo)()) {

@@ -7,8 +7,6 @@
 #include "quiltor/quiltor_state.h"
 #include "xbin/sauce.h"
 
-namespace {
-
 std::string TileName(int column, int row) {
   std::string name = Quiltor.BaseName;
   name += static_cast<char>('0' + column);
@@ -16,6 +14,8 @@ std::string TileName(int column, int row) {
   name += ".BIN";
   return name;
 }
+
+namespace {
 
 // Tiles present from the first along row 0 (across) or column 0 (down); an empty
 // file counts as present.
@@ -125,7 +125,7 @@ void LoadTile(int column, int row) {
   WriteChar(13);
   DosFile tile;
   DosAssign(tile, name.c_str());
-  if (!DosOpenExisting(tile, true)) FatalError("Error opening file " + name);
+  if (!DosOpenForReading(tile)) FatalError("Error opening file " + name);
   SauceTrailer trailer;
   const int32_t data_length = TileDataLength(tile, name, trailer);
   const int32_t row_bytes = 2 * int32_t{Quiltor.TileWidth};
@@ -148,7 +148,7 @@ void LoadTile(int column, int row) {
 int32_t ProbeFileSize(const std::string& name) {
   DosFile file;
   DosAssign(file, name.c_str());
-  if (!DosOpenExisting(file, true)) return -1;
+  if (!DosOpenForReading(file)) return -1;
   // Measured through the file layer itself: a size it cannot give is a missing tile
   // here, not a stop of the program.
   const int32_t size = DosProbeSize(file);

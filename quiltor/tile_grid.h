@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 
-// Size in bytes of the named file, or -1 when it cannot be opened or measured.
+// BaseName + column digit + row digit + ".BIN".
+std::string TileName(int column, int row);
+
+// Size in bytes of the named regular file, or -1 when it cannot be opened or measured
+// (also for anything that is no regular file: a FIFO would never deliver a tile).
 int32_t ProbeFileSize(const std::string& name);
 
 // Fills the picture's size and line buffers from the tiles; every failure is fatal.

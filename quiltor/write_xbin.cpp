@@ -3,13 +3,23 @@
 #include <cstring>
 
 #include "common/console.h"
+#include "common/dos_files.h"
 #include "common/messages.h"
 #include "quiltor/quiltor_state.h"
+#include "quiltor/tile_grid.h"
 #include "xbin/compress_line.h"
 
 void WriteCombinedXbin() {
   const std::string name = Quiltor.BaseName + ".XB";
   BufferedFile& out = Quiltor.Output;
+  // Tiles are only read, but the output named as one of them (a link) would replace it.
+  for (int row = 0; row < Quiltor.Rows; ++row) {
+    for (int column = 0; column < Quiltor.Columns; ++column) {
+      if (DosSameFile(TileName(column, row).c_str(), name.c_str())) {
+        FatalError("Error creating XBIN file " + name);
+      }
+    }
+  }
   BfCreate(out, name.c_str());
   if (out.Status != BfOk) FatalError("Error creating XBIN file " + name);
 

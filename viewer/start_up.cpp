@@ -25,7 +25,7 @@ void AllocateLineIndex() {
 
 void OpenPicture(const std::string& name) {
   WriteLine("Opening XBIN (" + name + ")...");
-  BfOpen(Viewer.File, name.c_str(), BfModeOpen);
+  BfOpen(Viewer.File, name.c_str(), BfModeRead);
   if (Viewer.File.Status != BfOk) FatalError("Error opening XBIN file " + name);
 }
 

@@ -287,8 +287,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"OpenOrCreateMissing", false, BfModeOpenOrCreate, BfOk, false, true, 0},
                       ModeCase{"OpenOrCreateExisting", true, BfModeOpenOrCreate, BfOk, true, false, 300},
                       ModeCase{"CreateTruncates", true, BfModeCreate, BfOk, false, true, 0},
-                      ModeCase{"ModeThreeTouchesNothing", true, 3, BfOpenFailed, false, false, 300}),
+                      ModeCase{"ReadMissing", false, BfModeRead, BfOpenFailed, false, false, 0},
+                      ModeCase{"ReadExisting", true, BfModeRead, BfOk, true, false, 300},
+                      ModeCase{"ModeFourTouchesNothing", true, 4, BfOpenFailed, false, false, 300}),
     [](const auto& param_info) { return std::string(param_info.param.label); });
+
+// A shortened name would be another file: the one that carries the shortened name must
+// be neither read, nor truncated, nor created.
+TEST_F(BufferedFileTest, NameLongerThanTheNameTextIsRefusedInEveryMode) {
+  const std::string fitting(sizeof(DosFile{}.name) - 1, 'n');
+  fake.Put(fitting, Pattern(300));
+  for (uint8_t mode : {BfModeOpen, BfModeOpenOrCreate, BfModeCreate, BfModeRead}) {
+    BfOpen(f, (fitting + "x").c_str(), mode);
+    EXPECT_EQ(f.Status, BfOpenFailed) << int{mode};
+    EXPECT_EQ(f.Buffer, nullptr);
+  }
+  EXPECT_EQ(fake.counts.opens + fake.counts.creates, 0);
+  EXPECT_EQ(fake.files.size(), 1u);
+  EXPECT_EQ(fake.Data(fitting), Pattern(300));
+  BfOpen(f, fitting.c_str(), BfModeRead);
+  EXPECT_EQ(f.Status, BfOk);
+  BfClose(f);
+}
 
 TEST_F(BufferedFileTest, TooLittleHeapLeavesTheFileUntouchedEvenWhenCreating) {
   fake.Put("keep", Pattern(300));
@@ -373,6 +393,20 @@ TEST_F(BufferedFileTest, FailedSeekOnEnteringABlockKeepsThePosition) {
   EXPECT_EQ(f.Status, BfSeekFailed);
   EXPECT_EQ(fake.counts.reads, 0);
   EXPECT_EQ(BfPos(f), 10);
+}
+
+TEST_F(BufferedFileTest, ReadModeNeverWritesEvenToAWritableFile) {
+  fake.Put("rw", Pattern(5000));
+  BfOpen(f, "rw", BfModeRead);
+  ASSERT_EQ(f.Status, BfOk);
+  EXPECT_EQ(fake.counts.reading_opens, 1);
+  const uint8_t mark = 0;
+  BfWrite(f, &mark, 1);
+  BfSeek(f, 4096);
+  EXPECT_EQ(f.Status, BfShortWrite);
+  BfClose(f);
+  EXPECT_EQ(fake.counts.writes, 0);
+  EXPECT_EQ(fake.Data("rw"), Pattern(5000));
 }
 
 TEST_F(BufferedFileTest, ReadOnlyFileOpensForReadingAndAWriteBackIsShort) {

@@ -1,5 +1,5 @@
-// A write-protected ADF is still read: the converter runs in-process over a file layer
-// that refuses write access to it (a real file would not refuse a privileged user).
+// A write-protected ADF is still read, and opened for reading only: the converter runs
+// in-process over a file layer that refuses write access to it.
 #include <gtest/gtest.h>
 
 #include "morphan/adf_input.h"
@@ -22,6 +22,7 @@ TEST(MorphanReadOnly, WriteProtectedAdfConverts) {
   UseFileLayer(nullptr);
 
   EXPECT_EQ(fake.Data("ART.ADF"), adf);
+  EXPECT_EQ(fake.counts.reading_opens, 1);
   ASSERT_TRUE(fake.Exists("ART.XB"));
   const DecodedXbin xbin = DecodeXbin(fake.Data("ART.XB"));
   ASSERT_EQ(xbin.problem, "");

@@ -33,6 +33,14 @@ bool FakeFiles::OpenExisting(DosFile& file, bool allow_read_only) {
   return true;
 }
 
+bool FakeFiles::OpenForReading(DosFile& file) {
+  if (files.count(file.name) == 0) return false;
+  file.handle = Attach(file.name, false);
+  ++counts.opens;
+  ++counts.reading_opens;
+  return true;
+}
+
 bool FakeFiles::Create(DosFile& file) {
   auto found = files.find(file.name);
   if (found != files.end() && found->second.read_only) return false;

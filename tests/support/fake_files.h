@@ -16,7 +16,8 @@ struct FakeFile {
 };
 
 struct FakeFileCounts {
-  int opens = 0;    // successful OpenExisting
+  int opens = 0;    // successful OpenExisting or OpenForReading
+  int reading_opens = 0;  // of those, OpenForReading
   int creates = 0;  // successful Create
   int seeks = 0;
   int reads = 0;
@@ -42,6 +43,7 @@ struct FakeFiles final : FileLayer {
   bool Exists(const std::string& name) const { return files.count(name) != 0; }
 
   bool OpenExisting(DosFile& file, bool allow_read_only) override;
+  bool OpenForReading(DosFile& file) override;
   bool Create(DosFile& file) override;
   bool Seek(DosFile& file, int32_t position) override;
   int32_t Read(DosFile& file, void* destination, int32_t count) override;

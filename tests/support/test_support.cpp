@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -64,14 +65,17 @@ std::string ReadOnlyFile(const TempDir& dir) {
 
 namespace {
 
-void Drain(int fd, std::string& into, bool& open) {
+void Drain(int fd, std::string& into, bool& open, int64_t limit = -1) {
   char buffer[65536];
-  ssize_t n = read(fd, buffer, sizeof buffer);
+  size_t wanted = sizeof buffer;
+  if (limit >= 0) wanted = std::min(wanted, static_cast<size_t>(limit) - into.size());
+  ssize_t n = read(fd, buffer, wanted);
   if (n > 0) {
     into.append(buffer, static_cast<size_t>(n));
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     open = false;
   }
+  if (limit >= 0 && into.size() >= static_cast<size_t>(limit)) open = false;
 }
 
 }  // namespace
@@ -91,12 +95,14 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
     for (int fd : {out_pipe[0], err_pipe[0], out_pipe[1], err_pipe[1], null_in}) {
       if (fd > 2) close(fd);
     }
+    for (int fd : options.closed) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     if (options.file_size_limit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                    static_cast<rlim_t>(options.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    for (const auto& name : options.unset) unsetenv(name.c_str());
     for (const auto& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -111,10 +117,14 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   while (out_open || err_open) {
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
     int ready = poll(fds, 2, 200);
     if (ready > 0) {
-      if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) Drain(out_pipe[0], result.out, out_open);
+      if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        Drain(out_pipe[0], result.out, out_open, options.stdout_read_limit);
+        // The reader is gone from here on: the child's next write meets a broken pipe.
+        if (!out_open) close(out_pipe[0]);
+      }
       if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) Drain(err_pipe[0], result.err, err_open);
     }
     if (std::chrono::steady_clock::now() > deadline) {
@@ -123,7 +133,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
       break;
     }
   }
-  close(out_pipe[0]);
+  if (out_open) close(out_pipe[0]);
   close(err_pipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);

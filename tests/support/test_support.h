@@ -38,9 +38,14 @@ struct RunOptions {
   int64_t file_size_limit = -1;    // RLIMIT_FSIZE in bytes; -1 leaves it alone
   int timeout_seconds = 120;
   std::vector<std::string> env;    // extra NAME=VALUE entries
+  std::vector<std::string> unset;  // names taken out of the environment
+  std::vector<int> closed;         // of 0, 1, 2: closed in the child, as with >&-
+  // Standard output read up to this many bytes, then the pipe closed, as by a reader
+  // that has seen enough (head -c); -1 reads it all.
+  int64_t stdout_read_limit = -1;
 };
 
-// Runs `argv[0]` with the arguments, standard input from /dev/null.
+// Runs `argv[0]` with the arguments, standard input from /dev/null (unless closed).
 RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
 
 // The lines of a text, split at LF; a CR before the LF is kept.

@@ -1,0 +1,135 @@
+// The combiner run as a careless or hostile user would: standard streams closed, a
+// reader that goes away, a base name whose tile names exceed the name text, the output
+// a link to one of the tiles, a FIFO among the tiles, write-protected tiles. Whatever
+// happens, every tile and every other file stay as they were, and an XBIN reported
+// done is the one an ordinary run writes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "quiltor/quiltor_fixture.h"
+#include "support/run_checks.h"
+
+namespace {
+
+// A 2 by 2 set of 80 by 1000 tiles: 2000 lines, whose progress text passes the
+// console's buffer and a pipe's capacity, so console writes happen while tiles are
+// open and after a reader has gone.
+constexpr int kTileRows = 1000;
+const char* const kTiles[] = {"ART00.BIN", "ART10.BIN", "ART01.BIN", "ART11.BIN"};
+
+const std::vector<uint8_t>& Tile(int index) {
+  static const std::vector<std::vector<uint8_t>> tiles = {
+      MakeTile(80, kTileRows, 0), MakeTile(80, kTileRows, 1), MakeTile(80, kTileRows, 2),
+      MakeTile(80, kTileRows, 3)};
+  return tiles[static_cast<size_t>(index)];
+}
+
+void WriteTiles(const TempDir& dir) {
+  for (int i = 0; i < 4; ++i) WriteWholeFile(dir.File(kTiles[i]), Tile(i));
+}
+
+// Every tile but one, which is a FIFO.
+void WriteTilesWithFifo(const TempDir& dir, const char* fifo) {
+  for (int i = 0; i < 4; ++i) {
+    if (std::string(kTiles[i]) != fifo) WriteWholeFile(dir.File(kTiles[i]), Tile(i));
+  }
+  mkfifo(dir.File(fifo).c_str(), 0644);
+}
+
+// A base name of 253 bytes in a deep folder: the names of its tiles exceed the name
+// text, and shortened they would be BASE00 and BASE10, and the output BASE.X. Those
+// files exist, so a run that shortens would read them and overwrite BASE.X.
+const std::string kFolder = DeepFolder(3);
+const std::string kBase = kFolder + NameOfLength("art", 253 - kFolder.size());
+// One whose tile names are 300 bytes: shortened, every tile and the output would be the
+// same file.
+const std::string kLongBase = kFolder + NameOfLength("art", 294 - kFolder.size());
+
+void WriteLongBaseFiles(const TempDir& dir) {
+  WriteFileMakingFolders(dir, kBase + "00.BIN", Tile(0));
+  WriteWholeFile(dir.File(kBase + "00"), Tile(1));
+  WriteWholeFile(dir.File(kBase + ".X"), {'k', 'e', 'e', 'p'});
+  WriteWholeFile(dir.File(kLongBase + "00.BIN"), Tile(2));
+  WriteWholeFile(dir.File(kLongBase.substr(0, 255)), MakeTile(80, 2, 4));
+}
+
+RunOptions Closed(std::vector<int> descriptors) {
+  RunOptions options;
+  options.closed = std::move(descriptors);
+  return options;
+}
+
+std::vector<RunCase> Cases() {
+  RunOptions pipe_closed_early;
+  pipe_closed_early.stdout_read_limit = 10;
+  return {
+      {"StandardOutputClosed", WriteTiles, {"ART"}, Closed({1}), 0, "", false, {"ART.XB"}},
+      {"InputAndOutputClosed", WriteTiles, {"ART"}, Closed({0, 1}), 0, "", false, {"ART.XB"}},
+      {"StandardErrorClosed", WriteTiles, {"ART"}, Closed({2}), 0, "Conversion complete.",
+       false, {"ART.XB"}},
+      {"AllThreeClosed", WriteTiles, {"ART"}, Closed({0, 1, 2}), 0, "", false, {"ART.XB"}},
+      {"ReaderGoneAfterTenBytes", WriteTiles, {"ART"}, pipe_closed_early, 0, "QUILTOR Co", false,
+       {"ART.XB"}},
+      {"TileNamesLongerThanTheNameText", WriteLongBaseFiles, {kBase}, {}, 2,
+       "Filename " + kBase + "00.BIN not found or 0 size.", false, {}},
+      {"TileNamesOfThreeHundredBytes", WriteLongBaseFiles, {kLongBase}, {}, 2,
+       "Filename " + kLongBase + "00.BIN not found or 0 size.", false, {}},
+      {"OutputSymbolicLinkToATile",
+       [](const TempDir& dir) {
+         WriteTiles(dir);
+         symlink("ART00.BIN", dir.File("ART.XB").c_str());
+       },
+       {"ART"}, {}, 2, "Error creating XBIN file ART.XB", false, {}},
+      {"OutputHardLinkToATile",
+       [](const TempDir& dir) {
+         WriteTiles(dir);
+         link(dir.File("ART11.BIN").c_str(), dir.File("ART.XB").c_str());
+       },
+       {"ART"}, {}, 2, "Error creating XBIN file ART.XB", false, {}},
+      {"FirstTileIsAFifo", [](const TempDir& dir) { WriteTilesWithFifo(dir, "ART00.BIN"); },
+       {"ART"}, {}, 2, "Filename ART00.BIN not found or 0 size.", false, {}},
+      // Only row 0 and column 0 are probed; the FIFO at 1,1 is met when loading.
+      {"InnerTileIsAFifo", [](const TempDir& dir) { WriteTilesWithFifo(dir, "ART11.BIN"); },
+       {"ART"}, {}, 2, "Error opening file ART11.BIN", false, {}},
+      // A FIFO on row 0 ends the columns there, as a missing tile does.
+      {"FifoEndsTheColumns", [](const TempDir& dir) { WriteTilesWithFifo(dir, "ART10.BIN"); },
+       {"ART"}, {}, 0, "Loading 1 by 2 BINs", false, {"ART.XB"}},
+      // Root may write a 0444 file: only an open for reading keeps it safe.
+      {"WriteProtectedTiles",
+       [](const TempDir& dir) {
+         WriteTiles(dir);
+         for (const char* tile : kTiles) chmod(dir.File(tile).c_str(), 0444);
+       },
+       {"ART"}, {}, 0, "Conversion complete.", false, {"ART.XB"}},
+  };
+}
+
+TEST(QuiltorStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
+  TempDir reference_dir;
+  WriteTiles(reference_dir);
+  ASSERT_EQ(RunQuiltor(reference_dir, {"ART"}).exit_code, 0);
+  const std::vector<uint8_t> reference = ReadWholeFile(reference_dir.File("ART.XB"));
+  ASSERT_TRUE(ViewerAccepts(reference_dir.File("ART.XB")));
+
+  for (const RunCase& test : Cases()) {
+    SCOPED_TRACE(test.label);
+    TempDir dir;
+    const RunResult run = RunAndCheck(XB_QUILTOR_BIN, test, dir);
+    if (test.exit_code != 0 || run.exit_code != 0) continue;
+    ASSERT_TRUE(FileExists(dir.File("ART.XB")));
+    EXPECT_TRUE(ViewerAccepts(dir.File("ART.XB")));
+    // With tile 10 missing the picture is column 0 alone.
+    const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
+    if (test.label == "FifoEndsTheColumns") {
+      EXPECT_EQ(xbin.cells, JoinTiles({{Tile(0)}, {Tile(2)}}, 80, kTileRows));
+    } else {
+      EXPECT_EQ(ReadWholeFile(dir.File("ART.XB")), reference);
+    }
+  }
+}
+
+}  // namespace
