@@ -125,9 +125,9 @@ TEST(QuiltorStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
     // With tile 10 missing the picture is column 0 alone.
     const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
     if (test.label == "FifoEndsTheColumns") {
-      EXPECT_EQ(xbin.cells, JoinTiles({{Tile(0)}, {Tile(2)}}, 80, kTileRows));
+      EXPECT_TRUE(xbin.cells == JoinTiles({{Tile(0)}, {Tile(2)}}, 80, kTileRows));
     } else {
-      EXPECT_EQ(ReadWholeFile(dir.File("ART.XB")), reference);
+      EXPECT_TRUE(ReadWholeFile(dir.File("ART.XB")) == reference) << "not what an ordinary run writes";
     }
   }
 }

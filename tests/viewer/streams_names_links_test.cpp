@@ -135,6 +135,10 @@ TEST(ViewerStreamsNamesLinks, NothingIsLostAndNoRunWaitsForever) {
     }
     if (test.exit_code != 0) continue;
     for (const std::string& output : test.outputs) {
+      if (!std::filesystem::is_directory(dir.File(output))) {
+        ADD_FAILURE() << "no snapshot folder " << output;
+        continue;
+      }
       int snapshots = 0;
       for (const auto& item : std::filesystem::recursive_directory_iterator(dir.File(output))) {
         if (!item.is_regular_file()) continue;
