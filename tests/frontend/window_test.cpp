@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "frontend/frontend_tools.h"
@@ -34,13 +33,9 @@ class WindowTest : public testing::Test {
   // it: the window system's libraries (D-Bus, and X libraries SDL unloads before the
   // check runs) keep blocks of their own to the end; the terminal tests check ours.
   std::string StartViewer(Child& viewer, int scale) {
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string asan_options =
-        std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
-        "detect_leaks=0";
     StartChild(viewer,
                {XB_VISTREL_BIN, "--display=window", "--scale=" + std::to_string(scale), kPicture},
-               {"DISPLAY=" + x_.display, asan_options}, dir_.File("viewer.out"));
+               {"DISPLAY=" + x_.display, AsanOptionsWithoutLeakCheck()}, dir_.File("viewer.out"));
     const RunResult search = X({"/usr/bin/env", "xdotool", "search", "--sync", "--onlyvisible",
                                 "--pid", std::to_string(viewer.pid)});
     std::string id = search.out.substr(0, search.out.find('\n'));

@@ -142,6 +142,12 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
   return result;
 }
 
+std::string AsanOptionsWithoutLeakCheck() {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
+         "detect_leaks=0";
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -48,5 +48,10 @@ struct RunOptions {
 // Runs `argv[0]` with the arguments, standard input from /dev/null (unless closed).
 RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options = {});
 
+// An ASAN_OPTIONS entry for a child that starts the window system's libraries: the
+// caller's options with the leak check off, since those libraries (D-Bus among them)
+// keep blocks of their own to the end, even when no window could be opened.
+std::string AsanOptionsWithoutLeakCheck();
+
 // The lines of a text, split at LF; a CR before the LF is kept.
 std::vector<std::string> SplitLines(const std::string& text);
