@@ -30,26 +30,10 @@ const std::string kFolder = DeepFolder(3);
 const std::string kLongName = kFolder + NameOfLength("art", 300 - kFolder.size());
 const std::string kShortened = kLongName.substr(0, 255);
 
-RunOptions Closed(std::vector<int> descriptors) {
-  RunOptions options;
-  options.closed = std::move(descriptors);
-  return options;
-}
-
 std::vector<RunCase> Cases() {
-  RunOptions pipe_closed_early;
-  pipe_closed_early.stdout_read_limit = 10;
-  return {
-      {"StandardOutputClosed", WriteAdf, {"ART.ADF", "ART.XB"}, Closed({1}), 0, "", false,
-       {"ART.XB"}},
-      {"InputAndOutputClosed", WriteAdf, {"ART.ADF", "ART.XB"}, Closed({0, 1}), 0, "", false,
-       {"ART.XB"}},
-      {"StandardErrorClosed", WriteAdf, {"ART.ADF", "ART.XB"}, Closed({2}), 0,
-       "Conversion complete.", false, {"ART.XB"}},
-      {"AllThreeClosed", WriteAdf, {"ART.ADF", "ART.XB"}, Closed({0, 1, 2}), 0, "", false,
-       {"ART.XB"}},
-      {"ReaderGoneAfterTenBytes", WriteAdf, {"ART.ADF", "ART.XB"}, pipe_closed_early, 0,
-       "MORPHAN Co", false, {"ART.XB"}},
+  std::vector<RunCase> cases = StreamCases(WriteAdf, {"ART.ADF", "ART.XB"}, {"ART.XB"},
+                                           "Conversion complete.", "MORPHAN Co");
+  cases.insert(cases.end(), {
       {"AdfNameOfThreeHundredBytes",
        [](const TempDir& dir) {
          WriteFileMakingFolders(dir, kLongName, Adf());
@@ -69,7 +53,8 @@ std::vector<RunCase> Cases() {
        {"ART.ADF", "ART.XB"}, {}, 0, "Conversion complete.", false, {"ART.XB"}},
       {"AdfIsAFifo", [](const TempDir& dir) { mkfifo(dir.File("ART.ADF").c_str(), 0644); },
        {"ART.ADF", "ART.XB"}, {}, 2, "Error opening ADF file ART.ADF", false, {}},
-  };
+  });
+  return cases;
 }
 
 TEST(MorphanStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {

@@ -57,23 +57,10 @@ void WriteLongBaseFiles(const TempDir& dir) {
   WriteWholeFile(dir.File(kLongBase.substr(0, 255)), MakeTile(80, 2, 4));
 }
 
-RunOptions Closed(std::vector<int> descriptors) {
-  RunOptions options;
-  options.closed = std::move(descriptors);
-  return options;
-}
-
 std::vector<RunCase> Cases() {
-  RunOptions pipe_closed_early;
-  pipe_closed_early.stdout_read_limit = 10;
-  return {
-      {"StandardOutputClosed", WriteTiles, {"ART"}, Closed({1}), 0, "", false, {"ART.XB"}},
-      {"InputAndOutputClosed", WriteTiles, {"ART"}, Closed({0, 1}), 0, "", false, {"ART.XB"}},
-      {"StandardErrorClosed", WriteTiles, {"ART"}, Closed({2}), 0, "Conversion complete.",
-       false, {"ART.XB"}},
-      {"AllThreeClosed", WriteTiles, {"ART"}, Closed({0, 1, 2}), 0, "", false, {"ART.XB"}},
-      {"ReaderGoneAfterTenBytes", WriteTiles, {"ART"}, pipe_closed_early, 0, "QUILTOR Co", false,
-       {"ART.XB"}},
+  std::vector<RunCase> cases =
+      StreamCases(WriteTiles, {"ART"}, {"ART.XB"}, "Conversion complete.", "QUILTOR Co");
+  cases.insert(cases.end(), {
       {"TileNamesLongerThanTheNameText", WriteLongBaseFiles, {kBase}, {}, 2,
        "Filename " + kBase + "00.BIN not found or 0 size.", false, {}},
       {"TileNamesOfThreeHundredBytes", WriteLongBaseFiles, {kLongBase}, {}, 2,
@@ -105,7 +92,8 @@ std::vector<RunCase> Cases() {
          for (const char* tile : kTiles) chmod(dir.File(tile).c_str(), 0444);
        },
        {"ART"}, {}, 0, "Conversion complete.", false, {"ART.XB"}},
-  };
+  });
+  return cases;
 }
 
 TEST(QuiltorStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {

@@ -77,6 +77,28 @@ struct WriteWatch {
 
 }  // namespace
 
+RunOptions ClosedStreams(std::vector<int> descriptors) {
+  RunOptions options;
+  options.closed = std::move(descriptors);
+  return options;
+}
+
+std::vector<RunCase> StreamCases(const std::function<void(const TempDir&)>& setup,
+                                 const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& outputs,
+                                 const std::string& done, const std::string& first_ten_bytes) {
+  RunOptions reader_gone;
+  reader_gone.stdout_read_limit = 10;
+  return {
+      {"StandardOutputClosed", setup, arguments, ClosedStreams({1}), 0, "", false, outputs},
+      {"InputAndOutputClosed", setup, arguments, ClosedStreams({0, 1}), 0, "", false, outputs},
+      {"StandardErrorClosed", setup, arguments, ClosedStreams({2}), 0, done, false, outputs},
+      {"AllThreeClosed", setup, arguments, ClosedStreams({0, 1, 2}), 0, "", false, outputs},
+      {"ReaderGoneAfterTenBytes", setup, arguments, reader_gone, 0, first_ten_bytes, false,
+       outputs},
+  };
+}
+
 RunResult RunAndCheck(const std::string& program, const RunCase& test, const TempDir& dir) {
   if (test.setup) test.setup(dir);
   const FileTree before = ReadTree(dir.path);

@@ -26,6 +26,18 @@ struct RunCase {
   std::vector<std::string> outputs;
 };
 
+// Options that close standard streams in the child (0, 1, 2), as `>&-` does.
+RunOptions ClosedStreams(std::vector<int> descriptors);
+
+// The rows every program's table starts with, for a run of `arguments` on what `setup`
+// writes: standard output closed, input and output, error, all three, and a reader
+// that goes away after ten bytes. A complete run says `done` last and starts with
+// `first_ten_bytes`.
+std::vector<RunCase> StreamCases(const std::function<void(const TempDir&)>& setup,
+                                 const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& outputs,
+                                 const std::string& done, const std::string& first_ten_bytes);
+
 // Runs the case in `dir` and checks all of the above; the result, for checks of the
 // outputs.
 RunResult RunAndCheck(const std::string& program, const RunCase& test, const TempDir& dir);

@@ -50,12 +50,6 @@ std::string StaleDisplay() {
   return display;
 }
 
-RunOptions Closed(std::vector<int> descriptors) {
-  RunOptions options;
-  options.closed = std::move(descriptors);
-  return options;
-}
-
 // Runs that try the window system: its libraries' own blocks are no leak of ours.
 RunOptions WithEnvironment(std::vector<std::string> set, std::vector<std::string> unset) {
   RunOptions options;
@@ -69,21 +63,17 @@ RunOptions WithEnvironment(std::vector<std::string> set, std::vector<std::string
 std::vector<RunCase> Cases() {
   const std::string checked = "XBIN checks out ok...";
   const std::string stale = StaleDisplay();
-  RunOptions pipe_closed_early;
-  pipe_closed_early.stdout_read_limit = 10;
   RunOptions no_display = WithEnvironment({}, {"DISPLAY", "WAYLAND_DISPLAY"});
   RunOptions stale_display = WithEnvironment({"DISPLAY=" + stale}, {"WAYLAND_DISPLAY"});
   const std::vector<std::string> headless = {"--display=none", "PIC.XB"};
-  return {
-      {"StandardOutputClosed", WritePicture, headless, Closed({1}), 0, "", false, {}},
-      {"InputAndOutputClosed", WritePicture, headless, Closed({0, 1}), 0, "", false, {}},
+  std::vector<RunCase> cases = StreamCases(WritePicture, headless, {}, checked, "Vistrel V1");
+  cases.insert(cases.end(), {
+      // Snapshots are written with standard error, where their failures would go, closed.
       {"StandardErrorClosedWithSnapshots", WritePicture,
-       {"--display=none", "--snapshot=snaps", "PIC.XB"}, Closed({2}), 0, checked, false,
+       {"--display=none", "--snapshot=snaps", "PIC.XB"}, ClosedStreams({2}), 0, checked, false,
        {"snaps"}},
-      {"AllThreeClosed", WritePicture, {"--snapshot=snaps", "PIC.XB"}, Closed({0, 1, 2}), 0,
-       "", false, {"snaps"}},
-      {"ReaderGoneAfterTenBytes", WritePicture, headless, pipe_closed_early, 0, "Vistrel V1",
-       false, {}},
+      {"AllThreeClosedWithSnapshots", WritePicture, {"--snapshot=snaps", "PIC.XB"},
+       ClosedStreams({0, 1, 2}), 0, "", false, {"snaps"}},
       {"NameOfThreeHundredBytes",
        [](const TempDir& dir) {
          WriteFileMakingFolders(dir, kLongName, Picture());
@@ -123,7 +113,8 @@ std::vector<RunCase> Cases() {
        },
        {"--snapshot=snaps/in", "PIC.XB"}, {}, 1, "Cannot write snapshots into snaps/in: ", true,
        {}},
-  };
+  });
+  return cases;
 }
 
 TEST(ViewerStreamsNamesLinks, NothingIsLostAndNoRunWaitsForever) {
