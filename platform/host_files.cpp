@@ -112,7 +112,7 @@ struct PosixFiles final : FileLayer {
       return false;
     }
     file.handle = fd;
-    known_positions.At(fd) = PositionUnknown;
+    known_positions.Of(fd) = {};
     return true;
   }
 
