@@ -61,7 +61,7 @@ int32_t FirstTileDataLength() {
   const std::string name = TileName(0, 0);
   DosFile tile;
   DosAssign(tile, name.c_str());
-  if (!DosOpenExisting(tile, true)) FatalError("Error opening file " + name);
+  if (!DosOpenForReading(tile)) FatalError("Error opening file " + name);
   SauceTrailer trailer;
   const int32_t length = TileDataLength(tile, name, trailer);
   DosClose(tile);
