@@ -10,7 +10,7 @@ constexpr const char* kDisplayOptionsText =
     "  --display=auto|window|terminal|none  where the screen is shown (default auto)\n"
     "  --keys=LIST      keys to type, comma-separated key names\n"
     "  --snapshot=DIR   save screen snapshots into DIR\n"
-    "  --scale=N        window scale, 1 to 16 (default 2)\n";
+    "  --scale=N        window scale, 1 to 16 (default: the largest that fits the screen)\n";
 
 bool ParseDisplay(const std::string& text, DisplayKind& kind) {
   if (text == "auto") kind = DisplayKind::Auto;

@@ -12,7 +12,7 @@ struct PlatformOptions {
   bool keys_given = false;
   std::string keys;          // --keys=LIST, comma-separated key names
   std::string snapshot_dir;  // --snapshot=DIR; empty for none
-  int scale = 2;
+  int scale = 0;  // --scale=N; 0 for the largest that fits the screen
 };
 
 // The group to hand to ParseCommandLine, with DisplayOptions() back at the defaults;

@@ -160,18 +160,18 @@ TEST(CommandLine, OptionsComeFirstAndOnlyTheRestAreArguments) {
     const char* out;
   } cases[] = {
       {{"params"},
-       "1 [params]\ndisplay=0 keys=- snapshot= scale=2 free=1073741824\n"},
+       "1 [params]\ndisplay=0 keys=- snapshot= scale=0 free=1073741824\n"},
       {{"--display=none", "--keys=esc,x", "--snapshot=/tmp/s", "--heap=5000", "--scale=16",
         "params", "a", "b"},
        "3 [params] [a] [b]\ndisplay=3 keys=esc,x snapshot=/tmp/s scale=16 free=5000\n"},
       {{"--display=window", "--keys=", "params"},
-       "1 [params]\ndisplay=1 keys= snapshot= scale=2 free=1073741824\n"},
+       "1 [params]\ndisplay=1 keys= snapshot= scale=0 free=1073741824\n"},
       {{"--heap=1000", "--", "params", "--scale=99"},
-       "2 [params] [--scale=99]\ndisplay=0 keys=- snapshot= scale=2 free=1000\n"},
+       "2 [params] [--scale=99]\ndisplay=0 keys=- snapshot= scale=0 free=1000\n"},
       {{"--display=terminal", "params", "--scale=3"},
-       "2 [params] [--scale=3]\ndisplay=2 keys=- snapshot= scale=2 free=1073741824\n"},
+       "2 [params] [--scale=3]\ndisplay=2 keys=- snapshot= scale=0 free=1073741824\n"},
       {{"--heap=99999999999", "params"},
-       "1 [params]\ndisplay=0 keys=- snapshot= scale=2 free=2147483647\n"},
+       "1 [params]\ndisplay=0 keys=- snapshot= scale=0 free=2147483647\n"},
   };
   for (const auto& c : cases) {
     RunResult run = Probe(c.arguments);

@@ -65,12 +65,12 @@ int WaitChild(Child& child, int seconds) {
   return -1;
 }
 
-bool StartXServer(XServer& server) {
+bool StartXServer(XServer& server, const std::string& size) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const std::string fd_text = std::to_string(fds[1]);
   std::vector<std::string> argv = {"Xvfb",   "-displayfd", fd_text, "-screen", "0",
-                                   "2048x1536x24", "-nolisten", "tcp"};
+                                   size + "x24", "-nolisten", "tcp"};
   std::vector<char*> args = ArgPointers(argv);
   server.process.pid = fork();
   if (server.process.pid == 0) {
@@ -95,6 +95,20 @@ bool StartXServer(XServer& server) {
   if (number.empty()) return false;
   server.display = ":" + number;
   return true;
+}
+
+bool StartWindowManager(const XServer& server, Child& manager, const std::string& out_path) {
+  const std::string display = "DISPLAY=" + server.display;
+  StartChild(manager, {"openbox", "--sm-disable"}, {display}, out_path);
+  RunOptions options;
+  options.env = {display};
+  options.timeout_seconds = 5;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (RunProgram({"/usr/bin/env", "wmctrl", "-m"}, options).exit_code == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 TmuxSession::~TmuxSession() {

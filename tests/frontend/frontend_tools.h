@@ -25,13 +25,15 @@ void StartChild(Child& child, const std::vector<std::string>& argv,
 // Waits up to `seconds`; the exit code, or -1 for a timeout or a death by signal.
 int WaitChild(Child& child, int seconds);
 
-// Xvfb on a display number it picks itself, with a screen that holds a window of
-// 720x400 at scale 2.
+// Xvfb on a display number it picks itself, with a screen of `size` ("WIDTHxHEIGHT";
+// by default one that holds a window of 720x400 at scale 2).
 struct XServer {
   Child process;
   std::string display;  // ":N", empty when it did not start
 };
-bool StartXServer(XServer& server);
+bool StartXServer(XServer& server, const std::string& size = "2048x1536");
+// A window manager (openbox) on the server, once it answers; its output into `out_path`.
+bool StartWindowManager(const XServer& server, Child& manager, const std::string& out_path);
 
 // A tmux server on its own socket with one session running `command`.
 struct TmuxSession {

@@ -38,6 +38,8 @@ TEST(WindowKeysTest, KeysMapToBiosCodes) {
       {"F10", SDLK_F10, KMOD_NONE, WindowKeyAction::Key, {0, 0x44}},
       {"ctrl+c", SDLK_c, KMOD_RCTRL, WindowKeyAction::Break, {0, 0}},
       {"ctrl+break", SDLK_PAUSE, KMOD_LCTRL, WindowKeyAction::Break, {0, 0}},
+      {"alt+enter", SDLK_RETURN, KMOD_LALT, WindowKeyAction::Fullscreen, {0, 0}},
+      {"F11", SDLK_F11, KMOD_NONE, WindowKeyAction::Fullscreen, {0, 0}},
       {"no BIOS key", SDLK_F12, KMOD_NONE, WindowKeyAction::Ignore, {0, 0}},
       {"shift alone", SDLK_LSHIFT, KMOD_LSHIFT, WindowKeyAction::Ignore, {0, 0}},
   };
