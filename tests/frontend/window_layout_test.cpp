@@ -10,8 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "frontend/frontend_tools.h"
-#include "support/png_image.h"
+#include "frontend/window_tools.h"
 
 namespace {
 
@@ -41,25 +40,10 @@ class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
     ASSERT_TRUE(StartWindowManager(x_, wm_, dir_.File("wm.out"))) << "openbox did not start";
   }
 
-  RunResult X(std::vector<std::string> argv) {
-    RunOptions options;
-    options.env = {"DISPLAY=" + x_.display};
-    options.timeout_seconds = 20;
-    return RunProgram(argv, options);
-  }
+  RunResult X(const std::vector<std::string>& argv) { return OnDisplay(x_, argv); }
 
   std::string StartViewer(Child& viewer, const std::vector<std::string>& options) {
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string asan_options =
-        std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
-        "detect_leaks=0";
-    std::vector<std::string> argv = {XB_VISTREL_BIN, "--display=window"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(kPicture);
-    StartChild(viewer, argv, {"DISPLAY=" + x_.display, asan_options}, dir_.File("viewer.out"));
-    const RunResult search = X({"/usr/bin/env", "xdotool", "search", "--sync", "--onlyvisible",
-                                "--pid", std::to_string(viewer.pid)});
-    std::string id = search.out.substr(0, search.out.find('\n'));
+    const std::string id = StartWindowedViewer(viewer, x_, options, kPicture, dir_.File("viewer.out"));
     EXPECT_FALSE(id.empty()) << "no window appeared";
     return id;
   }
@@ -110,57 +94,13 @@ class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
     ASSERT_EQ(X({"/usr/bin/env", "xdotool", "windowfocus", "--sync", id, "key", key}).exit_code, 0);
   }
 
-  // Waits until the window shows `expected` at the largest whole scale its size allows,
-  // centred on black, and nothing else (the cursor and blinking text are caught in the
-  // phase the snapshots hold).
+  // The screen at the largest whole scale the window's size allows, centred on black.
   ::testing::AssertionResult ShowsScaled(const std::string& id, const RgbImage& expected) {
-    const std::string path = dir_.File("grab.png");
-    RgbImage grab;
-    size_t best = SIZE_MAX;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (X({"/usr/bin/env", "import", "-window", id, "png:" + path}).exit_code == 0 &&
-          ReadPng(path, grab) && grab.width >= expected.width && grab.height >= expected.height) {
-        const int scale = FitScale(expected.width, expected.height, grab.width, grab.height);
-        const int left = (grab.width - expected.width * scale) / 2;
-        const int top = (grab.height - expected.height * scale) / 2;
-        size_t differences = 0;
-        for (int y = 0; y < grab.height; ++y) {
-          for (int x = 0; x < grab.width; ++x) {
-            const int fx = x - left, fy = y - top;
-            const bool inside = fx >= 0 && fy >= 0 && fx < expected.width * scale &&
-                                fy < expected.height * scale;
-            const uint32_t want = inside ? expected.At(fx / scale, fy / scale) : 0;
-            if (grab.At(x, y) != want) ++differences;
-          }
-        }
-        if (differences == 0) return ::testing::AssertionSuccess();
-        best = std::min(best, differences);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return ::testing::AssertionFailure() << "window " << grab.width << "x" << grab.height
-                                         << " never showed the screen; fewest differing pixels "
-                                         << best;
+    return ShowsInWindow(x_, id, expected, 0, dir_.File("grab.png"));
   }
 
-  // Headless snapshots of the screens the keys lead through.
   std::vector<RgbImage> Snapshots(const std::string& keys) {
-    const std::string snapshots = dir_.File("snapshots");
-    RunProgram({"/bin/rm", "-rf", snapshots});
-    RunProgram({"/bin/mkdir", "-p", snapshots});
-    const RunResult run = RunProgram(
-        {XB_VISTREL_BIN, "--display=none", "--snapshot=" + snapshots, "--keys=" + keys, kPicture});
-    EXPECT_EQ(run.exit_code, 0);
-    std::vector<RgbImage> images;
-    for (int n = 1;; ++n) {
-      char name[32];
-      std::snprintf(name, sizeof name, "/%04d.png", n);
-      RgbImage image;
-      if (!ReadPng(snapshots + name, image)) break;
-      images.push_back(image);
-    }
-    return images;
+    return HeadlessSnapshots(kPicture, keys, dir_.File("snapshots"));
   }
 
   void ExpectOnScreenAndCentred(const Geometry& g) {

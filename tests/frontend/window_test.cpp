@@ -5,8 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "frontend/frontend_tools.h"
-#include "support/png_image.h"
+#include "frontend/window_tools.h"
 
 namespace {
 
@@ -22,25 +21,14 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(StartXServer(x_)) << "Xvfb did not start";
   }
 
-  RunResult X(std::vector<std::string> argv) {
-    RunOptions options;
-    options.env = {"DISPLAY=" + x_.display};
-    options.timeout_seconds = 20;
-    return RunProgram(argv, options);
-  }
+  RunResult X(const std::vector<std::string>& argv) { return OnDisplay(x_, argv); }
 
-  // Starts the viewer in a window and returns the window's id. The leak check is off for
-  // it: the window system's libraries (D-Bus, and X libraries SDL unloads before the
-  // check runs) keep blocks of their own to the end; the terminal tests check ours.
+  // The window is moved to the top left, where the whole of it lies on the screen and
+  // can be grabbed.
   std::string StartViewer(Child& viewer, int scale) {
-    StartChild(viewer,
-               {XB_VISTREL_BIN, "--display=window", "--scale=" + std::to_string(scale), kPicture},
-               {"DISPLAY=" + x_.display, AsanOptionsWithoutLeakCheck()}, dir_.File("viewer.out"));
-    const RunResult search = X({"/usr/bin/env", "xdotool", "search", "--sync", "--onlyvisible",
-                                "--pid", std::to_string(viewer.pid)});
-    std::string id = search.out.substr(0, search.out.find('\n'));
+    const std::string id = StartWindowedViewer(viewer, x_, {"--scale=" + std::to_string(scale)},
+                                               kPicture, dir_.File("viewer.out"));
     EXPECT_FALSE(id.empty()) << "no window appeared";
-    // At the top left the whole window lies on the screen, where it can be grabbed.
     if (!id.empty()) X({"/usr/bin/env", "xdotool", "windowmove", "--sync", id, "0", "0"});
     return id;
   }
@@ -49,55 +37,13 @@ class WindowTest : public testing::Test {
     ASSERT_EQ(X({"/usr/bin/env", "xdotool", "windowfocus", id, "key", key}).exit_code, 0);
   }
 
-  bool Grab(const std::string& id, RgbImage& image) {
-    const std::string path = dir_.File("grab.png");
-    if (X({"/usr/bin/env", "import", "-window", id, "png:" + path}).exit_code != 0) return false;
-    return ReadPng(path, image);
-  }
-
-  // The window blinks its cursor and text, so it is grabbed until it shows the phase the
-  // snapshots hold (cursor off, blinking text on) or the time is up.
   ::testing::AssertionResult ShowsScreen(const std::string& id, const RgbImage& expected,
                                          int scale) {
-    RgbImage grab;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    size_t best_differences = SIZE_MAX;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (Grab(id, grab) && grab.width == expected.width * scale &&
-          grab.height == expected.height * scale) {
-        size_t differences = 0;
-        for (int y = 0; y < grab.height; ++y) {
-          for (int x = 0; x < grab.width; ++x) {
-            if (grab.At(x, y) != expected.At(x / scale, y / scale)) ++differences;
-          }
-        }
-        if (differences == 0) return ::testing::AssertionSuccess();
-        best_differences = std::min(best_differences, differences);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return ::testing::AssertionFailure()
-           << "window " << grab.width << "x" << grab.height << ", expected "
-           << expected.width * scale << "x" << expected.height * scale
-           << "; fewest differing pixels " << best_differences;
+    return ShowsInWindow(x_, id, expected, scale, dir_.File("grab.png"));
   }
 
-  // Headless snapshots of the screens the keys lead through.
   std::vector<RgbImage> Snapshots(const std::string& keys) {
-    const std::string snapshots = dir_.File("snapshots");
-    RunProgram({"/bin/mkdir", "-p", snapshots});
-    const RunResult run = RunProgram(
-        {XB_VISTREL_BIN, "--display=none", "--snapshot=" + snapshots, "--keys=" + keys, kPicture});
-    EXPECT_EQ(run.exit_code, 0);
-    std::vector<RgbImage> images;
-    for (int n = 1;; ++n) {
-      char name[16];
-      std::snprintf(name, sizeof name, "/%04d.png", n);
-      RgbImage image;
-      if (!ReadPng(snapshots + name, image)) break;
-      images.push_back(image);
-    }
-    return images;
+    return HeadlessSnapshots(kPicture, keys, dir_.File("snapshots"));
   }
 
   XServer x_;
