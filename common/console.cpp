@@ -19,9 +19,9 @@ struct Utf8Form {
 
 constexpr size_t kFlushThreshold = 32768;
 
-void WriteAllToStdout(const char* data, size_t length) {
+void WriteAllTo(int fd, const char* data, size_t length) {
   while (length > 0) {
-    ssize_t n = ::write(1, data, length);
+    ssize_t n = ::write(fd, data, length);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // nowhere to report a broken standard output
     data += n;
@@ -33,6 +33,7 @@ struct ConsoleState {
   Utf8Form utf8[256];
   std::string buffer;
   bool stdout_copy = true;
+  int fd = 1;  // standard output, or standard error when that carries data
   // A carriage return waits for the next byte: with a line feed it becomes one LF.
   bool carriage_return_pending = false;
   void (*screen_sink)(uint8_t) = nullptr;
@@ -54,7 +55,7 @@ struct ConsoleState {
       buffer.push_back('\r');
       carriage_return_pending = false;
     }
-    WriteAllToStdout(buffer.data(), buffer.size());
+    WriteAllTo(fd, buffer.data(), buffer.size());
     buffer.clear();
   }
 
@@ -85,7 +86,7 @@ struct ConsoleState {
     if (stdout_copy) {
       for (char c : text) PutStdout(static_cast<uint8_t>(c));
       if (buffer.size() >= kFlushThreshold) {
-        WriteAllToStdout(buffer.data(), buffer.size());
+        WriteAllTo(fd, buffer.data(), buffer.size());
         buffer.clear();
       }
     }
@@ -135,6 +136,11 @@ void ConsoleSetScreenSink(void (*put_byte)(uint8_t c)) { Console().screen_sink =
 void ConsoleSetStdoutCopy(bool on) {
   if (!on) Console().Flush();
   Console().stdout_copy = on;
+}
+
+void ConsoleToStandardError() {
+  Console().Flush();
+  Console().fd = 2;
 }
 
 void ConsoleFlush() { Console().Flush(); }

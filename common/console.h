@@ -21,5 +21,8 @@ void WriteLine(std::string_view text);
 void ConsoleSetScreenSink(void (*put_byte)(uint8_t c));
 // Whether console text also goes to standard output (on by default).
 void ConsoleSetStdoutCopy(bool on);
+// Sends the text that would go to standard output to standard error instead, for a
+// program that writes its data to standard output.
+void ConsoleToStandardError();
 // Pushes buffered standard-output text to the host.
 void ConsoleFlush();

@@ -5,16 +5,9 @@
 #include <string>
 
 #include "bufile/buffered_file.h"
+#include "xbin/adf_layout.h"
 #include "xbin/sauce.h"
 #include "xbin/xbin_format.h"
-
-// ADF layout: a version byte, 64 palette entries of three bytes, 256 glyphs of 16
-// bytes, then lines of 80 cells.
-constexpr int AdfPaletteEntries = 64;
-constexpr int AdfPaletteSize = 3 * AdfPaletteEntries;
-constexpr int AdfFontSize = 4096;
-constexpr int AdfLineCells = 80;
-constexpr int AdfLineSize = 2 * AdfLineCells;
 
 struct MorphanState {
   std::string AdfName;   // first argument, as typed

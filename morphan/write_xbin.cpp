@@ -10,10 +10,6 @@
 
 namespace {
 
-// The DAC entry each text colour is shown in by the adapter's default attribute
-// palette; colour 6 is the brown of entry 20.
-constexpr uint8_t PaletteMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 // Creating the output over the input would truncate the ADF before it is read.
 bool OutputIsTheAdf() { return DosSameFile(Morphan.AdfName.c_str(), Morphan.XbinName.c_str()); }
 
@@ -45,7 +41,7 @@ void CopyPalette() {
   WriteLine("Copying palette from ADF to XBIN...");
   BfRead(Morphan.Adf, Morphan.AdfPalette, AdfPaletteSize);
   if (Morphan.Adf.Status != BfOk) FatalError("Error reading palette from ADF file");
-  for (const uint8_t entry : PaletteMap) {
+  for (const uint8_t entry : AdfPaletteMap) {
     BfWrite(Morphan.Xbin, Morphan.AdfPalette + 3 * entry, 3);
     if (Morphan.Xbin.Status != BfOk) FatalError("Error writing palette in XBIN file");
   }

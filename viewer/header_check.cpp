@@ -1,13 +1,17 @@
 #include "viewer/header_check.h"
 
-#include <cstring>
 #include <string>
 
 #include "common/console.h"
 #include "common/messages.h"
 #include "viewer/viewer_state.h"
+#include "xbin/xbin_check.h"
 
 namespace {
+
+void FailOn(std::string_view problem) {
+  if (!problem.empty()) FatalError(problem);
+}
 
 void ReportNumber(std::string_view label, int64_t value) {
   WriteText(label);
@@ -30,8 +34,7 @@ void ReportFont(const XbinHeader& header) {
   WriteText("   Fontsize     : ");
   WriteNumber(header.fontsize);
   WriteLine(" (Default font)");
-  if (header.fontsize != 16) FatalError("Invalid XBIN.  Default <Fontsize> should be 16.");
-  if (Viewer.FontChars != 256) FatalError("Invalid XBIN.  Default font must have 256 characters.");
+  FailOn(XbinDefaultFontProblem(header));
 }
 
 }  // namespace
@@ -40,44 +43,32 @@ void ReadAndReportHeader() {
   WriteLine("Reading XBIN Header...");
   uint8_t raw[XbinHeaderSize];
   BfRead(Viewer.File, raw, XbinHeaderSize);
-  if (Viewer.File.Status != BfOk) FatalError("Error reading XBIN Header.");
-  if (std::memcmp(raw, "XBIN", 4) != 0 || raw[4] != XbinEofMark) {
-    FatalError("File is not an eXtended BIN");
-  }
+  if (Viewer.File.Status != BfOk) FatalError(HeaderReadMessage);
+  FailOn(XbinIdProblem(raw));
   const XbinHeader header = XbinHeaderDecode(raw);
   Viewer.Header = header;
 
   ReportNumber("   Image width  : ", header.width);
   ReportNumber("   Image height : ", header.height);
-  if ((header.width == 0) != (header.height == 0)) {
-    FatalError("Invalid XBIN.  <Width> and <Height> must both be equal or different from 0");
-  }
+  FailOn(XbinSizeProblem(header));
   WriteText("   Palette      : ");
   WriteLine((header.flags & PaletteFlag) ? "Alternate palette present" : "Default palette");
   Viewer.FontChars = (header.flags & Chars512Flag) ? 512 : 256;
   ReportFont(header);
-  if (header.fontsize == 0 || header.fontsize > 32) {
-    FatalError("Invalid XBIN.  <Fontsize> must be between 1 and 32.");
-  }
+  FailOn(XbinFontsizeProblem(header));
   WriteText("   Compression  : ");
   WriteLine((header.flags & CompressFlag) ? "XBIN Compressed" : "Uncompressed BIN");
   WriteText("   Blinking     : ");
   WriteLine((header.flags & NonBlinkFlag) ? "Disabled" : "Enabled");
-  if (header.flags & ReservedFlagsMask) WriteLine("Invalid XBIN.  Reserved <Flags> must be zero.");
+  if (header.flags & ReservedFlagsMask) WriteLine(ReservedFlagsMessage);
 }
 
 void ReadPalette() {
   if (!(Viewer.Header.flags & PaletteFlag)) return;
   WriteLine("Reading palette...");
   BfRead(Viewer.File, Viewer.PaletteData, PaletteSize);
-  if (Viewer.File.Status != BfOk) FatalError("Error reading XBIN palette.");
-  static const char* const component_names[3] = {" RED", " GREEN", " BLUE"};
-  for (int i = 0; i < PaletteSize; ++i) {
-    if (Viewer.PaletteData[i] > 63) {
-      FatalError("Invalid palette value for color " + std::to_string(i / 3) +
-                 component_names[i % 3]);
-    }
-  }
+  if (Viewer.File.Status != BfOk) FatalError(PaletteReadMessage);
+  FailOn(XbinPaletteProblem(Viewer.PaletteData));
 }
 
 void ReadFont() {
@@ -85,5 +76,5 @@ void ReadFont() {
   WriteLine("Reading font...");
   const int size = Viewer.Header.fontsize * Viewer.FontChars;
   BfRead(Viewer.File, Viewer.FontData, static_cast<uint16_t>(size));
-  if (Viewer.File.Status != BfOk) FatalError("Error reading XBIN font.");
+  if (Viewer.File.Status != BfOk) FatalError(FontReadMessage);
 }

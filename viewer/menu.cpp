@@ -8,8 +8,8 @@
 #include "viewer/show_font.h"
 #include "viewer/show_image.h"
 #include "viewer/show_palette.h"
-#include "viewer/vga/vga_ops.h"
 #include "viewer/viewer_state.h"
+#include "xbin_vga/picture_mode.h"
 
 namespace {
 
@@ -17,17 +17,9 @@ constexpr uint8_t EscKey = 27;
 
 // Programs the current text mode with the picture's own settings, then shows it.
 void ShowWholePicture() {
-  const uint8_t flags = Viewer.Header.flags;
   const uint8_t fontsize = Viewer.Header.fontsize;
-  SetEightDotChars();
-  if (flags & PaletteFlag) {
-    SetAttrPaletteIdentity();
-    SetDacColours(0, 16, Viewer.PaletteData);
-  }
-  if (flags & NonBlinkFlag) SetBlink(0);
-  if (flags & Chars512Flag) SelectCharMaps(0, 4);
-  SetCharHeight(fontsize);
-  if (flags & FontFlag) LoadFont(0, Viewer.FontChars, fontsize, 0, Viewer.FontData);
+  SetPictureMode(PictureLook{Viewer.Header.flags, fontsize, Viewer.FontChars, Viewer.PaletteData,
+                             Viewer.FontData, false});
   ShowImage(static_cast<uint16_t>(400 / fontsize));
   TextMode3();
 }

@@ -6,8 +6,8 @@
 #include "common/keys.h"
 #include "pc/display_window.h"
 #include "common/screen_console.h"
-#include "viewer/vga/vga_ops.h"
 #include "viewer/viewer_state.h"
+#include "xbin_vga/vga_ops.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "common/messages.h"
 #include "pc/display_window.h"
 #include "common/screen_console.h"
-#include "viewer/run_stepping.h"
 #include "viewer/viewer_state.h"
+#include "xbin/line_decode.h"
 
 namespace {
 
@@ -18,56 +18,12 @@ constexpr uint32_t RowBytes = 160;
   FatalError(message);
 }
 
-// The cells of columns [first, end) of one run, at the row buffer's `out`.
-void StoreRunCells(uint8_t run_header, const uint8_t* data, uint32_t first, uint32_t end,
-                   uint8_t* out) {
-  switch (run_header & RunKindMask) {
-    case LiteralRun:
-      std::copy(data + 2 * first, data + 2 * end, out);
-      break;
-    case CharRun:
-      for (uint32_t k = first; k < end; ++k, out += 2) {
-        out[0] = data[0];
-        out[1] = data[1 + k];
-      }
-      break;
-    case AttrRun:
-      for (uint32_t k = first; k < end; ++k, out += 2) {
-        out[0] = data[1 + k];
-        out[1] = data[0];
-      }
-      break;
-    default:
-      for (uint32_t k = first; k < end; ++k, out += 2) {
-        out[0] = data[0];
-        out[1] = data[1];
-      }
-      break;
-  }
-}
-
 // Decodes runs from the line's start until the window's right edge is filled; runs
 // left of the window are read and dropped.
 void DecodeCompressedRow(const ImageWindow& window, uint8_t* row) {
-  BufferedFile& file = Viewer.File;
   const uint32_t left = window.left_column;
-  const uint32_t end = left + window.visible_columns;
-  uint32_t column = 0;
-  while (column < end) {
-    if (column < left) column = StepRunsInBlock(file, column, left);
-    uint8_t run_header;
-    BfRead(file, &run_header, 1);
-    if (file.Status != BfOk) FailDisplay("Invalid XBIN.  Out of data.");
-    const uint32_t count = static_cast<uint32_t>(RunCount(run_header));
-    BfRead(file, Viewer.RunScratch, static_cast<uint16_t>(RunDataLength(run_header)));
-    if (file.Status != BfOk) FailDisplay("Invalid XBIN.  Out of data.");
-    if (column + count > left) {
-      const uint32_t first = std::max(column, left) - column;
-      const uint32_t last = std::min(column + count, end) - column;
-      StoreRunCells(run_header, Viewer.RunScratch, first, last,
-                    row + 2 * (column + first - left));
-    }
-    column += count;
+  if (!DecodeLineCells(Viewer.File, left, left + window.visible_columns, Viewer.RunScratch, row)) {
+    FailDisplay("Invalid XBIN.  Out of data.");
   }
 }
 

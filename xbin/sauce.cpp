@@ -59,8 +59,7 @@ SauceStatus FindSauceTrailer(SauceReader read, void* source, int32_t file_length
     if (status != SauceOk) return status;
   }
   trailer.DataLength -= 1;
-  const uint32_t recorded_size = ReadU32(trailer.Record + SauceFileSizeOffset);
-  if (int64_t{recorded_size} != trailer.DataLength) return SauceSizeMismatch;
+  if (int64_t{SauceRecordedSize(trailer)} != trailer.DataLength) return SauceSizeMismatch;
   return SauceOk;
 }
 
@@ -71,4 +70,31 @@ SauceStatus FindSauceTrailer(BufferedFile& file, int32_t file_length, SauceTrail
 uint16_t SauceBinaryTextWidth(const SauceTrailer& trailer) {
   if (!trailer.Present || trailer.Record[SauceDataTypeOffset] != SauceBinaryText) return 0;
   return static_cast<uint16_t>(2 * trailer.Record[SauceFileTypeOffset]);
+}
+
+uint32_t SauceRecordedSize(const SauceTrailer& trailer) {
+  return ReadU32(trailer.Record + SauceFileSizeOffset);
+}
+
+std::string SauceProblemText(SauceStatus status, const std::string& kind) {
+  switch (status) {
+    case SauceOk:
+      break;
+    case SauceTooShort:
+      return kind + " file too short for SAUCE info";
+    case SauceRecordSeekFailed:
+      return "Error seeking SAUCE info in " + kind + " file";
+    case SauceRecordReadFailed:
+    case SauceCommentReadFailed:
+      return "Error reading SAUCE info from " + kind + " file";
+    case SauceCommentBeforeStart:
+      return "SAUCE COMMENT block lies before start of " + kind + " file";
+    case SauceCommentSeekFailed:
+      return "Error seeking SAUCE COMMENT info in " + kind + " file";
+    case SauceCommentInvalid:
+      return "Invalid SAUCE COMMENT block in " + kind;
+    case SauceSizeMismatch:
+      return "Calculated size of " + kind + " and size according to SAUCE don't match";
+  }
+  return {};
 }

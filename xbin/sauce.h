@@ -6,6 +6,7 @@
 // the end-of-file byte (always counted, never read), and must equal the record's own
 // file size.
 #include <cstdint>
+#include <string>
 
 #include "bufile/buffered_file.h"
 
@@ -52,3 +53,9 @@ SauceStatus FindSauceTrailer(BufferedFile& file, int32_t file_length, SauceTrail
 
 // The width in cells a binary-text record gives, or 0 when it gives none.
 uint16_t SauceBinaryTextWidth(const SauceTrailer& trailer);
+
+// The data length the record states.
+uint32_t SauceRecordedSize(const SauceTrailer& trailer);
+
+// A reader's message for a status other than SauceOk, naming the kind of file ("ADF").
+std::string SauceProblemText(SauceStatus status, const std::string& kind);

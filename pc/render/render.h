@@ -16,3 +16,7 @@ struct Frame {
 // `blink_visible`: the phase in which blinking characters show their foreground.
 // `cursor_visible`: the text cursor's own blink phase (on, or off as well as hidden).
 void RenderFrame(const VgaAdapter& vga, bool blink_visible, bool cursor_visible, Frame& frame);
+
+// The colour of each of the 16 attribute colours: palette register, colour select,
+// pixel mask, DAC.
+void AttributeColours(const VgaAdapter& vga, uint32_t rgb[16]);

@@ -1,6 +1,6 @@
 #pragma once
 // Stepping over whole runs inside the file's block window without copying their data:
-// the check pass and a window scrolled right mostly pass over runs whose bytes are
+// a check pass and a window scrolled right mostly pass over runs whose bytes are
 // never looked at, and the per-read overhead would dominate.
 #include <cstdint>
 

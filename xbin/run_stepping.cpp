@@ -1,4 +1,4 @@
-#include "viewer/run_stepping.h"
+#include "xbin/run_stepping.h"
 
 #include <array>
 

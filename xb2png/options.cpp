@@ -1,0 +1,124 @@
+#include "xb2png/options.h"
+
+#include <string>
+#include <vector>
+
+#include "common/command_line.h"
+#include "common/console.h"
+#include "common/runtime.h"
+#include "xb2png/xb2png_state.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "xb2png [options] INPUT [OUTPUT]  or  xb2png [options] -o DIR INPUT...\n"
+    "OUTPUT defaults to INPUT.png, - is standard output; -o puts each INPUT.png into DIR.\n"
+    "INPUT is an XBIN, an ADF or a BIN, known by its content, else by its extension.";
+
+constexpr const char* OptionsText =
+    "  --format=xb|adf|bin  the kind of every input\n"
+    "  --width=N        cells a line of a BIN (default from its SAUCE record, else 80)\n"
+    "  --dots=8|9       dots a character (default 8)\n"
+    "  --ice            attribute bit 7 as bright backgrounds, whatever the picture says\n"
+    "  --blink-hidden   blinking cells in the phase that hides them\n"
+    "  --scale=N        every pixel N x N, 1 to 16 (default 1)\n"
+    "  --lines=FIRST:COUNT  COUNT picture lines from line FIRST (counted from 0)\n"
+    "  --jobs=N         threads, 1 to 256 (default one a core; 1 writes through libpng's rows)\n";
+
+// A whole decimal number from `low` to `high`; false when the text is not one.
+bool NumberIn(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+  if (text == "0") {
+    value = 0;
+  } else if (!ParsePositiveOption(text, value)) {
+    return false;
+  }
+  return value >= low && value <= high;
+}
+
+bool TakeLines(const std::string& text, Xb2pngOptions& options) {
+  const size_t colon = text.find(':');
+  int64_t first = 0;
+  int64_t count = 0;
+  if (colon == std::string::npos || !NumberIn(text.substr(0, colon), 0, 65535, first) ||
+      !NumberIn(text.substr(colon + 1), 1, 65536, count)) {
+    return false;
+  }
+  options.lines_given = true;
+  options.first_line = static_cast<uint32_t>(first);
+  options.line_count = static_cast<uint32_t>(count);
+  return true;
+}
+
+bool TakeFormat(const std::string& text, Xb2pngOptions& options) {
+  if (text == "xb") options.format = InputFormat::Xbin;
+  else if (text == "adf") options.format = InputFormat::Adf;
+  else if (text == "bin") options.format = InputFormat::Bin;
+  else return false;
+  return true;
+}
+
+bool TakeOption(const std::string& name, bool has_value, const std::string& value,
+                std::string& problem) {
+  Xb2pngOptions& options = Xb2png.options;
+  if (name == "ice" || name == "blink-hidden") {
+    if (has_value) problem = "--" + name + " takes no value";
+    (name == "ice" ? options.ice : options.blink_hidden) = true;
+    return true;
+  }
+  if (name != "format" && name != "width" && name != "dots" && name != "scale" &&
+      name != "lines" && name != "jobs") {
+    return false;
+  }
+  if (!has_value) {
+    problem = "--" + name + " needs a value";
+    return true;
+  }
+  int64_t number = 0;
+  bool ok = false;
+  if (name == "format") {
+    ok = TakeFormat(value, options);
+  } else if (name == "lines") {
+    ok = TakeLines(value, options);
+  } else if (name == "width") {
+    ok = NumberIn(value, 1, 65535, number);
+    options.bin_width = static_cast<int>(number);
+  } else if (name == "dots") {
+    ok = NumberIn(value, 8, 9, number);
+    options.nine_dots = number == 9;
+  } else if (name == "scale") {
+    ok = NumberIn(value, 1, 16, number);
+    options.scale = static_cast<int>(number);
+  } else {
+    ok = NumberIn(value, 1, 256, number);
+    options.jobs = static_cast<int>(number);
+  }
+  if (!ok) problem = BadOptionValue(name, value);
+  return true;
+}
+
+constexpr OptionGroup Xb2pngOptionGroup{OptionsText, TakeOption};
+
+[[noreturn]] void Reject(const std::string& problem) {
+  WriteLine(problem);
+  WriteLine("Usage: " + std::string(Usage));
+  ExitProgram(1);
+}
+
+}  // namespace
+
+void ParseXb2pngCommandLine(int argc, char** argv) {
+  ParseCommandLine(argc, argv, Usage, &Xb2pngOptionGroup);
+  Xb2pngOptions& options = Xb2png.options;
+  std::vector<std::string> arguments;
+  for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));
+  if (!arguments.empty() && arguments[0] == "-o") {
+    if (arguments.size() < 2) Reject("-o needs a folder");
+    options.output_dir = arguments[1];
+    options.inputs.assign(arguments.begin() + 2, arguments.end());
+    if (options.inputs.empty()) Reject("No input given");
+    return;
+  }
+  if (arguments.empty() || arguments.size() > 2) Reject("Give one INPUT and at most one OUTPUT");
+  options.inputs = {arguments[0]};
+  options.output = arguments.size() == 2 ? arguments[1] : arguments[0] + ".png";
+}

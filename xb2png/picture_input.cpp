@@ -1,0 +1,194 @@
+#include "xb2png/picture_input.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "xb2png/xb2png_state.h"
+#include "xbin/adf_layout.h"
+#include "xbin/line_decode.h"
+#include "xbin/sauce.h"
+
+namespace {
+
+constexpr int DefaultBinWidth = 80;
+
+bool EndsWith(const std::string& name, const char* suffix) {
+  const size_t length = std::strlen(suffix);
+  if (name.size() < length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = name[name.size() - length + i];
+    if (static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c) != suffix[i]) return false;
+  }
+  return true;
+}
+
+// The kind named by the options, else by the extension; XBIN when neither says.
+InputFormat NamedFormat(const std::string& name) {
+  if (Xb2png.options.format != InputFormat::FromContent) return Xb2png.options.format;
+  if (EndsWith(name, ".adf")) return InputFormat::Adf;
+  if (EndsWith(name, ".bin")) return InputFormat::Bin;
+  return InputFormat::Xbin;
+}
+
+const char* KindName(InputFormat format) {
+  if (format == InputFormat::Adf) return "ADF";
+  if (format == InputFormat::Bin) return "BIN";
+  return "XBIN";
+}
+
+bool StartsAsXbin(BufferedFile& file) {
+  uint8_t id[5];
+  BfRead(file, id, sizeof id);
+  const bool xbin = file.Status == BfOk && std::memcmp(id, "XBIN\x1A", 5) == 0;
+  file.Status = BfOk;  // a short file is told apart by its own reader
+  BfSeek(file, 0);
+  return xbin;
+}
+
+void NoteLineStart(uint16_t line, int32_t offset) {
+  if (line == Xb2png.options.first_line) Xb2png.picture.first_line_offset = offset;
+}
+
+std::string OpenXbin() {
+  PictureSource& p = Xb2png.picture;
+  std::string problem = XbinReadFixedParts(p.file, p.parts);
+  if (!problem.empty()) return problem;
+  p.width = p.parts.header.width;
+  p.lines = p.parts.header.height;
+  p.compressed = (p.parts.header.flags & CompressFlag) != 0;
+  p.image_start = BfPos(p.file);
+  p.first_line_offset = p.image_start;
+  if (p.width == 0) return {};
+  if (p.compressed) {
+    return std::string(XbinCheckCompressedImage(p.file, p.parts.header, p.run_scratch, NoteLineStart));
+  }
+  return std::string(XbinCheckUncompressedImage(p.file, p.parts.header));
+}
+
+// The trailer off the data; false with the message in `problem`. A cell dump is taken
+// more leniently than an ADF: one too short for a trailer has none, and padding in front
+// of a trailer whose record leaves it out is left out as well.
+bool DataLength(const std::string& kind, bool cell_dump, int32_t& length, SauceTrailer& trailer,
+                std::string& problem) {
+  PictureSource& p = Xb2png.picture;
+  const int32_t size = BfSize(p.file);
+  if (p.file.Status != BfOk) {
+    problem = "Error determining size of " + kind + " file";
+    return false;
+  }
+  const SauceStatus status = FindSauceTrailer(p.file, size, trailer);
+  if (status == SauceTooShort && cell_dump) {
+    length = size;
+    return true;
+  }
+  const int64_t recorded = SauceRecordedSize(trailer);
+  if (status == SauceSizeMismatch && cell_dump && recorded < trailer.DataLength) {
+    length = static_cast<int32_t>(recorded);
+    return true;
+  }
+  problem = SauceProblemText(status, kind);
+  length = trailer.DataLength;
+  return problem.empty();
+}
+
+std::string OpenAdf() {
+  PictureSource& p = Xb2png.picture;
+  int32_t length = 0;
+  SauceTrailer trailer;
+  std::string problem;
+  if (!DataLength("ADF", false, length, trailer, problem)) return problem;
+  uint16_t lines = 0;
+  if (!AdfLineCount(length, lines)) return "Number of lines in ADF file out of range";
+  uint8_t palette[AdfPaletteSize];
+  BfSeek(p.file, AdfPaletteStart);
+  BfRead(p.file, palette, AdfPaletteSize);
+  if (p.file.Status != BfOk) return "Error reading palette from ADF file";
+  BfRead(p.file, p.parts.font, AdfFontSize);
+  if (p.file.Status != BfOk) return "Error reading font from ADF file";
+  // The picture the converter makes of it: 16 of the palette entries, the font, 80
+  // columns, blinking off.
+  for (int i = 0; i < 16; ++i) std::memcpy(p.parts.palette + 3 * i, palette + 3 * AdfPaletteMap[i], 3);
+  problem = XbinPaletteProblem(p.parts.palette);
+  if (!problem.empty()) return problem;
+  p.parts.header = XbinHeaderBlank();
+  p.parts.header.fontsize = 16;
+  p.parts.header.flags = PaletteFlag | FontFlag | NonBlinkFlag;
+  p.parts.font_chars = 256;
+  p.width = lines == 0 ? 0 : AdfLineCells;
+  p.lines = lines;
+  p.image_start = AdfImageStart;
+  return {};
+}
+
+std::string OpenBin() {
+  PictureSource& p = Xb2png.picture;
+  int32_t length = 0;
+  SauceTrailer trailer;
+  std::string problem;
+  if (!DataLength("BIN", true, length, trailer, problem)) return problem;
+  int width = Xb2png.options.bin_width;
+  if (width == 0) width = SauceBinaryTextWidth(trailer);
+  if (width == 0) width = DefaultBinWidth;
+  p.parts.header = XbinHeaderBlank();
+  p.parts.header.fontsize = 16;
+  p.parts.font_chars = 256;
+  p.width = static_cast<uint32_t>(width);
+  // Bytes of a last partial line are left out.
+  p.lines = static_cast<uint32_t>(length) / (2 * p.width);
+  if (p.lines == 0) p.width = 0;
+  p.image_start = 0;
+  return {};
+}
+
+}  // namespace
+
+std::string OpenPicture(const std::string& name) {
+  PictureSource& p = Xb2png.picture;
+  p.compressed = false;
+  p.first_line_offset = 0;
+  InputFormat format = NamedFormat(name);
+  BfOpen(p.file, name.c_str(), BfModeOpen);
+  if (p.file.Status != BfOk) return std::string("Error opening ") + KindName(format) + " file " + name;
+  if (Xb2png.options.format == InputFormat::FromContent && StartsAsXbin(p.file)) {
+    format = InputFormat::Xbin;
+  }
+  p.kind = KindName(format);
+  if (format == InputFormat::Adf) return OpenAdf();
+  if (format == InputFormat::Bin) return OpenBin();
+  return OpenXbin();
+}
+
+void ClosePicture() { BfClose(Xb2png.picture.file); }
+
+PictureLook PictureLookWithOptions() {
+  const PictureSource& p = Xb2png.picture;
+  const Xb2pngOptions& options = Xb2png.options;
+  uint8_t flags = p.parts.header.flags;
+  if (options.ice) flags |= NonBlinkFlag;
+  return PictureLook{flags, p.parts.header.fontsize, p.parts.font_chars, p.parts.palette,
+                     p.parts.font, options.nine_dots};
+}
+
+bool SeekPictureLine(uint32_t first) {
+  PictureSource& p = Xb2png.picture;
+  if (p.compressed) {
+    BfSeek(p.file, p.first_line_offset);
+  } else {
+    BfSeek(p.file, static_cast<int32_t>(p.image_start + int64_t{2} * p.width * first));
+  }
+  return p.file.Status == BfOk;
+}
+
+bool ReadPictureLine(uint8_t* cells) {
+  PictureSource& p = Xb2png.picture;
+  if (p.compressed) return DecodeLineCells(p.file, 0, p.width, p.run_scratch, cells);
+  // A line may be longer than one read takes.
+  constexpr uint32_t MaxRead = 65534;
+  for (uint32_t done = 0; done < 2 * p.width;) {
+    const uint32_t count = std::min(MaxRead, 2 * p.width - done);
+    BfRead(p.file, cells + done, static_cast<uint16_t>(count));
+    if (p.file.Status != BfOk) return false;
+    done += count;
+  }
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The renderer's program-wide state: the options of the command line, and the picture
+// being rendered, its source file open from the check to the last line.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bufile/buffered_file.h"
+#include "xbin/xbin_check.h"
+#include "xbin_vga/picture_mode.h"
+
+enum class InputFormat { FromContent, Xbin, Adf, Bin };
+
+struct Xb2pngOptions {
+  InputFormat format = InputFormat::FromContent;
+  int bin_width = 0;  // 0: from a binary-text SAUCE record, else 80
+  bool nine_dots = false;
+  bool ice = false;           // attribute bit 7 as bright backgrounds, whatever the flag
+  bool blink_hidden = false;  // blinking cells in the phase that hides them
+  int scale = 1;
+  bool lines_given = false;
+  uint32_t first_line = 0;
+  uint32_t line_count = 0;
+  int jobs = 0;  // threads; 1 writes through libpng's row interface
+  std::string output_dir;  // -o DIR: each input into DIR
+  std::vector<std::string> inputs;
+  std::string output;  // the one input's output; "-" for standard output
+};
+
+// Where a picture's cells come from, once its kind is known and it passed its checks.
+struct PictureSource {
+  std::string kind;  // "XBIN", "ADF" or "BIN", as messages name it
+  BufferedFile file;
+  bool compressed;
+  int32_t image_start;  // the first byte of line 0
+  uint32_t width;       // cells a line
+  uint32_t lines;
+  XbinFixedParts parts;  // header, palette and font; for ADF and BIN the same as made
+  uint8_t run_scratch[MaxRunData];
+  int32_t first_line_offset;  // compressed: where the first line to render starts
+};
+
+struct Xb2pngState {
+  Xb2pngOptions options;
+  PictureSource picture;
+};
+
+extern Xb2pngState Xb2png;
