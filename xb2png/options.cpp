@@ -1,10 +1,10 @@
 #include "xb2png/options.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/console.h"
 #include "common/runtime.h"
 #include "xb2png/xb2png_state.h"
 
@@ -98,9 +98,9 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
 
 constexpr OptionGroup Xb2pngOptionGroup{OptionsText, TakeOption};
 
+// As the run time refuses a bad option: on standard error, exit code 1.
 [[noreturn]] void Reject(const std::string& problem) {
-  WriteLine(problem);
-  WriteLine("Usage: " + std::string(Usage));
+  std::fprintf(stderr, "%s\nUsage: %s\n", problem.c_str(), Usage);
   ExitProgram(1);
 }
 

@@ -13,29 +13,11 @@
 
 namespace {
 
-// The snapshots of a run, one per key wait, in the order they were taken.
-std::vector<RgbImage> Snapshots(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() == ".png") names.push_back(entry.path().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::vector<RgbImage> images(names.size());
-  for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(ReadPng(names[i], images[i])) << names[i];
-  return images;
-}
-
 RunResult RunWithSnapshots(const TempDir& dir, const TestPicture& picture,
                            const std::string& keys) {
   WriteWholeFile(dir.File("t.xb"), XbinBytes(picture));
   std::filesystem::create_directory(dir.File("shots"));
   return RunVistrel(dir, {"--keys=" + keys, "--snapshot=" + dir.File("shots"), "t.xb"});
-}
-
-// A 6-bit DAC value as the 8-bit screen value.
-uint32_t Rgb(const uint8_t* dac) {
-  auto widen = [](uint8_t v) { return uint32_t{static_cast<uint8_t>(v << 2 | v >> 4)}; };
-  return widen(dac[0]) << 16 | widen(dac[1]) << 8 | widen(dac[2]);
 }
 
 // Colours may be widened from 6 bits in more than one way; allow the difference.
@@ -45,26 +27,6 @@ bool SameColour(uint32_t a, uint32_t b) {
     if (d < -3 || d > 3) return false;
   }
   return true;
-}
-
-// Distinct colours, one component rising with the index so neighbours differ.
-std::vector<uint8_t> OwnPalette() {
-  std::vector<uint8_t> palette;
-  for (int i = 0; i < 16; ++i) {
-    palette.insert(palette.end(), {static_cast<uint8_t>(i * 4), static_cast<uint8_t>(63 - i * 3),
-                                   static_cast<uint8_t>((i * 23) % 64)});
-  }
-  return palette;
-}
-
-uint8_t GlyphRow(int glyph, int y) { return static_cast<uint8_t>(glyph * 37 + y * 11 + (glyph >> 3)); }
-
-std::vector<uint8_t> OwnFont(int fontsize, int chars) {
-  std::vector<uint8_t> font;
-  for (int g = 0; g < chars; ++g) {
-    for (int y = 0; y < fontsize; ++y) font.push_back(GlyphRow(g, y));
-  }
-  return font;
 }
 
 struct WholePictureCase {

@@ -1,6 +1,9 @@
 #include "viewer/xbin_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "common/cp437.h"
 
@@ -48,6 +51,43 @@ std::vector<uint8_t> PatternLine(int line, int width) {
     cells.push_back(PatternAttr(line, c));
   }
   return cells;
+}
+
+std::vector<uint8_t> OwnPalette() {
+  std::vector<uint8_t> palette;
+  for (int i = 0; i < 16; ++i) {
+    palette.insert(palette.end(), {static_cast<uint8_t>(i * 4), static_cast<uint8_t>(63 - i * 3),
+                                   static_cast<uint8_t>((i * 23) % 64)});
+  }
+  return palette;
+}
+
+uint8_t GlyphRow(int glyph, int y) {
+  return static_cast<uint8_t>(glyph * 37 + y * 11 + (glyph >> 3));
+}
+
+std::vector<uint8_t> OwnFont(int fontsize, int chars) {
+  std::vector<uint8_t> font;
+  for (int g = 0; g < chars; ++g) {
+    for (int y = 0; y < fontsize; ++y) font.push_back(GlyphRow(g, y));
+  }
+  return font;
+}
+
+uint32_t Rgb(const uint8_t* dac) {
+  auto widen = [](uint8_t v) { return uint32_t{static_cast<uint8_t>(v << 2 | v >> 4)}; };
+  return widen(dac[0]) << 16 | widen(dac[1]) << 8 | widen(dac[2]);
+}
+
+std::vector<RgbImage> Snapshots(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".png") names.push_back(entry.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<RgbImage> images(names.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(ReadPng(names[i], images[i])) << names[i];
+  return images;
 }
 
 RunResult RunVistrel(const TempDir& dir, const std::vector<std::string>& arguments) {

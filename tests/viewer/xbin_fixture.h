@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_image.h"
 #include "support/test_support.h"
 
 struct TestPicture {
@@ -26,6 +27,18 @@ void AppendLiteralRuns(std::vector<uint8_t>& out, const std::vector<uint8_t>& ce
 uint8_t PatternChar(int line, int column);
 uint8_t PatternAttr(int line, int column);
 std::vector<uint8_t> PatternLine(int line, int width);
+
+// An own palette of distinct colours, one component rising with the index so that
+// neighbours differ, and an own font of distinct glyph rows.
+std::vector<uint8_t> OwnPalette();
+uint8_t GlyphRow(int glyph, int y);
+std::vector<uint8_t> OwnFont(int fontsize, int chars);
+
+// A 6-bit DAC value as the 8-bit screen value.
+uint32_t Rgb(const uint8_t* dac);
+
+// The snapshots a run left in `dir`, one per key wait, in the order they were taken.
+std::vector<RgbImage> Snapshots(const std::string& dir);
 
 // Runs the viewer headless in `dir` with the given arguments after --display=none.
 RunResult RunVistrel(const TempDir& dir, const std::vector<std::string>& arguments);

@@ -206,3 +206,40 @@ TEST(StandardOutput, ThePngThereAndTheMessagesOnStandardError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, RefusedWithExitCode1AndNothingWritten) {
+  TempDir dir;
+  WriteWholeFile(dir.File("t.xb"), XbinBytes(Valid()));
+  const std::vector<std::vector<std::string>> refused = {
+      {},
+      {"t.xb", "a.png", "b.png"},
+      {"--scale=17", "t.xb"},
+      {"--scale=0", "t.xb"},
+      {"--dots=7", "t.xb"},
+      {"--lines=5", "t.xb"},
+      {"--lines=0:0", "t.xb"},
+      {"--format=ansi", "t.xb"},
+      {"--ice=1", "t.xb"},
+      {"--display=none", "t.xb"},
+      {"-o"},
+      {"-o", "."},
+  };
+  for (const auto& args : refused) {
+    const RunResult run = RunXb2png(dir, args);
+    EXPECT_EQ(run.exit_code, 1) << (args.empty() ? "" : args[0]);
+    EXPECT_FALSE(FileExists(dir.File("t.xb.png")));
+  }
+  const RunResult outside = RunXb2png(dir, {"--lines=3:2", "t.xb"});
+  EXPECT_EQ(outside.exit_code, 1);
+  EXPECT_EQ(SplitLines(outside.out),
+            (std::vector<std::string>{Banner, "t.xb: Lines 3:2 lie outside the picture's 4 lines"}));
+  const RunResult help = RunXb2png(dir, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* option : {"--blink-hidden", "--lines=FIRST:COUNT", "--heap=BYTES"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace

@@ -58,7 +58,7 @@ uint32_t ExpectedDot(const TestPicture& picture, int line, int column, int x, in
   if (blinking && (a & 0x80) && options.blink_hidden) set = false;
   const int background = blinking ? (a >> 4) & 7 : a >> 4;
   const int colour = set ? (a & 15) : background;
-  return Rgb6(&picture.palette[static_cast<size_t>(3 * colour)]);
+  return Rgb(&picture.palette[static_cast<size_t>(3 * colour)]);
 }
 
 struct PixelCase {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 std::vector<uint8_t> ArtLine(int line, int width, int seed) {
   std::vector<uint8_t> cells;
@@ -60,27 +59,6 @@ void AppendRuns(std::vector<uint8_t>& out, const std::vector<uint8_t>& cells) {
   }
 }
 
-std::vector<uint8_t> OwnPalette() {
-  std::vector<uint8_t> palette;
-  for (int i = 0; i < 16; ++i) {
-    palette.insert(palette.end(), {static_cast<uint8_t>(i * 4), static_cast<uint8_t>(63 - i * 3),
-                                   static_cast<uint8_t>((i * 23) % 64)});
-  }
-  return palette;
-}
-
-uint8_t GlyphRow(int glyph, int y) {
-  return static_cast<uint8_t>(glyph * 37 + y * 11 + (glyph >> 3));
-}
-
-std::vector<uint8_t> OwnFont(int fontsize, int chars) {
-  std::vector<uint8_t> font;
-  for (int g = 0; g < chars; ++g) {
-    for (int y = 0; y < fontsize; ++y) font.push_back(GlyphRow(g, y));
-  }
-  return font;
-}
-
 TestPicture ArtPicture(int width, int height, uint8_t fontsize, uint8_t flags, int seed) {
   TestPicture picture;
   picture.width = static_cast<uint16_t>(width);
@@ -100,11 +78,6 @@ TestPicture ArtPicture(int width, int height, uint8_t fontsize, uint8_t flags, i
   return picture;
 }
 
-uint32_t Rgb6(const uint8_t* dac) {
-  auto widen = [](uint8_t v) { return uint32_t{static_cast<uint8_t>(v << 2 | v >> 4)}; };
-  return widen(dac[0]) << 16 | widen(dac[1]) << 8 | widen(dac[2]);
-}
-
 RunResult RunXb2png(const TempDir& dir, const std::vector<std::string>& args,
                     RunOptions options) {
   std::vector<std::string> argv{XB_XB2PNG_BIN};
@@ -117,17 +90,6 @@ RgbImage ReadRender(const std::string& path) {
   RgbImage image;
   EXPECT_TRUE(ReadPng(path, image)) << path;
   return image;
-}
-
-std::vector<RgbImage> Snapshots(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() == ".png") names.push_back(entry.path().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::vector<RgbImage> images;
-  for (const std::string& name : names) images.push_back(ReadRender(name));
-  return images;
 }
 
 std::string FirstDifference(const RgbImage& image, int x, int y, const RgbImage& crop, int width,

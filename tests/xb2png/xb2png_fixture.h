@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "support/test_support.h"
-#include "support/png_image.h"
 #include "viewer/xbin_fixture.h"
 
 // Cells of one line: stretches of equal cells, equal characters, equal attributes and
@@ -21,23 +20,12 @@ void AppendRuns(std::vector<uint8_t>& out, const std::vector<uint8_t>& cells);
 // `flags`; with an own palette and font when their flags are.
 TestPicture ArtPicture(int width, int height, uint8_t fontsize, uint8_t flags, int seed);
 
-// Distinct palette values and glyph rows.
-std::vector<uint8_t> OwnPalette();
-uint8_t GlyphRow(int glyph, int y);
-std::vector<uint8_t> OwnFont(int fontsize, int chars);
-
-// A 6-bit DAC value as the 8-bit screen value.
-uint32_t Rgb6(const uint8_t* dac);
-
 // `xb2png` with `args` in `dir`.
 RunResult RunXb2png(const TempDir& dir, const std::vector<std::string>& args,
                     RunOptions options = {});
 
 // The PNG at `path`, or a failure of the test.
 RgbImage ReadRender(const std::string& path);
-
-// The snapshots of a run, one per key wait, in order.
-std::vector<RgbImage> Snapshots(const std::string& dir);
 
 // The first pixel where `crop` differs from `image` at offset (x, y), as text; empty
 // when every pixel is equal.
