@@ -147,7 +147,7 @@ std::string OpenPicture(const std::string& name) {
   p.compressed = false;
   p.first_line_offset = 0;
   InputFormat format = NamedFormat(name);
-  BfOpen(p.file, name.c_str(), BfModeOpen);
+  BfOpen(p.file, name.c_str(), BfModeRead);
   if (p.file.Status != BfOk) return std::string("Error opening ") + KindName(format) + " file " + name;
   if (Xb2png.options.format == InputFormat::FromContent && StartsAsXbin(p.file)) {
     format = InputFormat::Xbin;
