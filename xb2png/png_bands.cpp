@@ -160,8 +160,7 @@ bool FillBand(BandWork& work, size_t slot, uint32_t index, const Bands& plan) {
 
 enum class BandsOutcome { Done, ReadFailed, DeflateFailed, PngFailed };
 
-BandsOutcome RunBands(BandWork& work, LibPng& lib, PngOutput& out) {
-  const Bands plan = PlanBands(*work.job);
+BandsOutcome RunBands(BandWork& work, const Bands& plan, LibPng& lib, PngOutput& out) {
   const size_t ring_size = work.ring.size();
   // The zlib header: deflate with a 32 KiB window, the fastest level.
   const uint8_t zlib_header[2] = {0x78, 0x01};
@@ -198,11 +197,14 @@ std::string WritePictureInBands(const PngJob& job, PngOutput& out) {
   if (!StartPng(lib, job, out)) return "The PNG library refused the picture";
   BandWork work;
   work.job = &job;
-  // Two bands a thread: one being rendered while the other waits to be written.
-  work.ring.resize(2 * static_cast<size_t>(job.jobs));
+  const Bands plan = PlanBands(job);
+  // No more threads than bands; two bands a thread: one being rendered while the
+  // other waits to be written.
+  const auto threads = std::min<uint32_t>(static_cast<uint32_t>(job.jobs), plan.count);
+  work.ring.resize(2 * static_cast<size_t>(threads));
   std::vector<std::thread> workers;
-  for (int i = 0; i < job.jobs; ++i) workers.emplace_back(Worker, std::ref(work));
-  const BandsOutcome outcome = RunBands(work, lib, out);
+  for (uint32_t i = 0; i < threads; ++i) workers.emplace_back(Worker, std::ref(work));
+  const BandsOutcome outcome = RunBands(work, plan, lib, out);
   {
     std::lock_guard lock(work.mutex);
     work.stop = true;
