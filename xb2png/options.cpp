@@ -50,10 +50,14 @@ bool TakeLines(const std::string& text, Xb2pngOptions& options) {
 }
 
 bool TakeFormat(const std::string& text, Xb2pngOptions& options) {
-  if (text == "xb") options.format = InputFormat::Xbin;
-  else if (text == "adf") options.format = InputFormat::Adf;
-  else if (text == "bin") options.format = InputFormat::Bin;
-  else return false;
+  if (text == "xb")
+    options.format = InputFormat::Xbin;
+  else if (text == "adf")
+    options.format = InputFormat::Adf;
+  else if (text == "bin")
+    options.format = InputFormat::Bin;
+  else
+    return false;
   return true;
 }
 
@@ -65,8 +69,8 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
     (name == "ice" ? options.ice : options.blink_hidden) = true;
     return true;
   }
-  if (name != "format" && name != "width" && name != "dots" && name != "scale" &&
-      name != "lines" && name != "jobs") {
+  if (name != "format" && name != "width" && name != "dots" && name != "scale" && name != "lines" &&
+      name != "jobs") {
     return false;
   }
   if (!has_value) {

@@ -60,7 +60,8 @@ std::string OpenXbin() {
   p.first_line_offset = p.image_start;
   if (p.width == 0) return {};
   if (p.compressed) {
-    return std::string(XbinCheckCompressedImage(p.file, p.parts.header, p.run_scratch, NoteLineStart));
+    return std::string(
+        XbinCheckCompressedImage(p.file, p.parts.header, p.run_scratch, NoteLineStart));
   }
   return std::string(XbinCheckUncompressedImage(p.file, p.parts.header));
 }
@@ -107,7 +108,8 @@ std::string OpenAdf() {
   if (p.file.Status != BfOk) return "Error reading font from ADF file";
   // The picture the converter makes of it: 16 of the palette entries, the font, 80
   // columns, blinking off.
-  for (int i = 0; i < 16; ++i) std::memcpy(p.parts.palette + 3 * i, palette + 3 * AdfPaletteMap[i], 3);
+  for (int i = 0; i < 16; ++i)
+    std::memcpy(p.parts.palette + 3 * i, palette + 3 * AdfPaletteMap[i], 3);
   problem = XbinPaletteProblem(p.parts.palette);
   if (!problem.empty()) return problem;
   p.parts.header = XbinHeaderBlank();
@@ -148,7 +150,8 @@ std::string OpenPicture(const std::string& name) {
   p.first_line_offset = 0;
   InputFormat format = NamedFormat(name);
   BfOpen(p.file, name.c_str(), BfModeRead);
-  if (p.file.Status != BfOk) return std::string("Error opening ") + KindName(format) + " file " + name;
+  if (p.file.Status != BfOk)
+    return std::string("Error opening ") + KindName(format) + " file " + name;
   if (Xb2png.options.format == InputFormat::FromContent && StartsAsXbin(p.file)) {
     format = InputFormat::Xbin;
   }
@@ -158,14 +161,16 @@ std::string OpenPicture(const std::string& name) {
   return OpenXbin();
 }
 
-void ClosePicture() { BfClose(Xb2png.picture.file); }
+void ClosePicture() {
+  BfClose(Xb2png.picture.file);
+}
 
 PictureLook PictureLookWithOptions() {
   const PictureSource& p = Xb2png.picture;
   const Xb2pngOptions& options = Xb2png.options;
   uint8_t flags = p.parts.header.flags;
   if (options.ice) flags |= NonBlinkFlag;
-  return PictureLook{flags, p.parts.header.fontsize, p.parts.font_chars, p.parts.palette,
+  return PictureLook{flags,        p.parts.header.fontsize, p.parts.font_chars, p.parts.palette,
                      p.parts.font, options.nine_dots};
 }
 

@@ -30,7 +30,7 @@ struct Band {
   std::vector<uint8_t> cells;     // line_count lines
   std::vector<uint8_t> deflated;  // room, of which deflated_size bytes are used
   size_t deflated_size = 0;
-  uLong adler = 0;                // of the rows with their filter bytes
+  uLong adler = 0;  // of the rows with their filter bytes
   int64_t raw_bytes = 0;
 };
 
@@ -65,8 +65,7 @@ bool Deflate(z_stream& z, const uint8_t* data, size_t count, int flush, Band& ba
   }
 }
 
-bool RenderBand(const PictureRows& rows, z_stream& z, Band& band, uint8_t* dots,
-                uint8_t* row) {
+bool RenderBand(const PictureRows& rows, z_stream& z, Band& band, uint8_t* dots, uint8_t* row) {
   if (deflateReset(&z) != Z_OK) return false;
   band.deflated_size = 0;
   band.adler = adler32(0, nullptr, 0);
@@ -91,8 +90,8 @@ bool RenderBand(const PictureRows& rows, z_stream& z, Band& band, uint8_t* dots,
 void Worker(BandWork& work) {
   const PictureRows& rows = work.job->rows;
   z_stream z{};
-  const bool started = deflateInit2(&z, PngDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8,
-                                    Z_DEFAULT_STRATEGY) == Z_OK;
+  const bool started =
+      deflateInit2(&z, PngDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
   std::vector<uint8_t> dots(rows.dot_bytes);
   std::vector<uint8_t> row(rows.row_bytes + 1);
   for (;;) {

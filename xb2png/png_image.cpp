@@ -23,8 +23,8 @@ bool WriteHeader(LibPng& lib, const PngJob& job, PngOutput& out) {
   png_set_compression_level(lib.png, PngDeflateLevel);
   png_set_filter(lib.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(lib.png, lib.info, static_cast<png_uint_32>(job.rows.width),
-               static_cast<png_uint_32>(job.height), 4, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(job.height), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
     const uint32_t c = job.rows.colours[i];

@@ -12,8 +12,8 @@ struct PngJob {
   PictureRows rows;
   uint32_t first_line;  // picture lines to render
   uint32_t line_count;
-  int64_t height;       // pixel rows
-  int jobs;             // threads
+  int64_t height;  // pixel rows
+  int jobs;        // threads
 };
 
 // Renders the lines from the picture (positioned at the first) into `out`. Empty on

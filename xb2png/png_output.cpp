@@ -23,19 +23,22 @@ void RemoveUnfinished() {
   removal_registered = false;
 }
 
-void Flush(PngOutput& out) {
-  const uint8_t* data = out.buffer.data();
-  size_t left = out.buffer.size();
-  while (left > 0 && out.error == 0) {
-    const ssize_t n = ::write(out.fd, data, left);
+// Writes all of `count` bytes, keeping the first failure.
+void WriteAll(PngOutput& out, const uint8_t* data, size_t count) {
+  while (count > 0 && out.error == 0) {
+    const ssize_t n = ::write(out.fd, data, count);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) out.error = errno;
     // A short write is a full device or a file-size limit.
     if (n == 0) out.error = ENOSPC;
     if (n <= 0) break;
     data += n;
-    left -= static_cast<size_t>(n);
+    count -= static_cast<size_t>(n);
   }
+}
+
+void Flush(PngOutput& out) {
+  WriteAll(out, out.buffer.data(), out.buffer.size());
   out.buffer.clear();
 }
 
@@ -48,11 +51,13 @@ std::string OpenPngOutput(PngOutput& out, const std::string& name, const std::st
   if (name == "-") {
     out.fd = 1;
     // Standard output redirected onto the picture would grow it while it is read.
-    if (DosSameFile("/dev/stdout", input.c_str())) return "Standard output is the input " + input + ": not written";
+    if (DosSameFile("/dev/stdout", input.c_str()))
+      return "Standard output is the input " + input + ": not written";
     return {};
   }
   // Creating the output over the input would truncate the picture before it is read.
-  if (DosSameFile(name.c_str(), input.c_str())) return "Error creating " + name + ": it is the input";
+  if (DosSameFile(name.c_str(), input.c_str()))
+    return "Error creating " + name + ": it is the input";
   out.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out.fd < 0) return "Error creating " + name + ": " + std::strerror(errno);
   out.created = true;
@@ -67,11 +72,10 @@ void PngOutputWrite(PngOutput& out, const void* data, size_t count) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   if (out.buffer.size() + count > BufferSize) Flush(out);
   if (count >= BufferSize) {
-    out.buffer.assign(bytes, bytes + count);
-    Flush(out);
-    return;
+    WriteAll(out, bytes, count);
+  } else {
+    out.buffer.insert(out.buffer.end(), bytes, bytes + count);
   }
-  out.buffer.insert(out.buffer.end(), bytes, bytes + count);
 }
 
 bool FinishPngOutput(PngOutput& out, bool complete) {

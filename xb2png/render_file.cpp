@@ -54,9 +54,9 @@ int RenderFile(const std::string& input, const std::string& output) {
   SetVideoMode(3);
   SetPictureMode(PictureLookWithOptions());
   const Xb2pngOptions& options = Xb2png.options;
-  PngJob job{ReadPictureRows(static_cast<int>(Xb2png.picture.width), options.scale,
-                             !options.blink_hidden),
-             first, count, 0, Threads()};
+  PngJob job{
+      ReadPictureRows(static_cast<int>(Xb2png.picture.width), options.scale, !options.blink_hidden),
+      first, count, 0, Threads()};
   job.height = int64_t{count} * job.rows.style.char_height * options.scale;
   if (job.rows.width > PngSideLimit || job.height > PngSideLimit) {
     return Fail(input, "Too large for a PNG image", 1);

@@ -21,7 +21,7 @@ struct Xb2pngOptions {
   bool lines_given = false;
   uint32_t first_line = 0;
   uint32_t line_count = 0;
-  int jobs = 0;  // threads; 1 writes through libpng's row interface
+  int jobs = 0;            // threads; 1 writes through libpng's row interface
   std::string output_dir;  // -o DIR: each input into DIR
   std::vector<std::string> inputs;
   std::string output;  // the one input's output; "-" for standard output

@@ -13,9 +13,9 @@ struct PictureRows {
   int columns;           // cells a line
   int scale;
   bool blink_visible;
-  int64_t width;         // pixels a row
-  size_t row_bytes;      // bytes of a packed row
-  size_t dot_bytes;      // bytes of the scratch a row needs
+  int64_t width;     // pixels a row
+  size_t row_bytes;  // bytes of a packed row
+  size_t dot_bytes;  // bytes of the scratch a row needs
 };
 
 PictureRows ReadPictureRows(int columns, int scale, bool blink_visible);

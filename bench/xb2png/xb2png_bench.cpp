@@ -44,7 +44,8 @@ const std::filesystem::path& BenchDir() {
 // Real art repeated over the picture when the corpus is there, so the runs and the
 // deflate work are those of real pictures; else cells of the same kind made here.
 std::vector<uint16_t> ArtCells() {
-  std::ifstream in(std::string(XB_CORPUS_DIR) + "/bin/blocktronics__fil-close.bin", std::ios::binary);
+  std::ifstream in(std::string(XB_CORPUS_DIR) + "/bin/blocktronics__fil-close.bin",
+                   std::ios::binary);
   const std::vector<char> art(std::istreambuf_iterator<char>(in), {});
   std::vector<uint16_t> cells(art.size() / 2);
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -77,7 +78,8 @@ std::string Picture(int lines) {
   BfWrite(out, bytes, XbinHeaderSize);
   std::vector<uint16_t> line(kWidth);
   for (int y = 0; y < lines; ++y) {
-    for (int x = 0; x < kWidth; ++x) line[static_cast<size_t>(x)] = art[static_cast<size_t>((y % art_rows) * 160 + x % 160)];
+    for (int x = 0; x < kWidth; ++x)
+      line[static_cast<size_t>(x)] = art[static_cast<size_t>((y % art_rows) * 160 + x % 160)];
     CompressLine(out, line.data(), kWidth);
   }
   BfClose(out);
@@ -107,13 +109,18 @@ void BM_RenderLargePicture(benchmark::State& state) {
     }
   }
   const double pixels = 8.0 * kWidth * 16.0 * kTallLines;
-  state.counters["pixels_per_second"] =
-      benchmark::Counter(pixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["pixels_per_second"] = benchmark::Counter(
+      pixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["max_rss_kib"] = static_cast<double>(rss_kb);
   state.counters["png_MB"] = static_cast<double>(std::filesystem::file_size(output)) / 1e6;
 }
 
-BENCHMARK(BM_RenderLargePicture)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RenderLargePicture)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Arg: picture lines.
 void BM_RenderPeakMemory(benchmark::State& state) {
@@ -131,7 +138,12 @@ void BM_RenderPeakMemory(benchmark::State& state) {
   state.counters["max_rss_kib"] = static_cast<double>(peak_kb);
 }
 
-BENCHMARK(BM_RenderPeakMemory)->Arg(kShortLines)->Arg(kTallLines)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RenderPeakMemory)
+    ->Arg(kShortLines)
+    ->Arg(kTallLines)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Each XBIN of the corpus, as a user renders it.
 void BM_RenderCorpusPicture(benchmark::State& state, const std::string& input) {

@@ -7,8 +7,7 @@
 namespace {
 
 // Plane-2 offsets of the eight character maps.
-constexpr uint32_t kMapOffset[8] = {0x0000, 0x4000, 0x8000, 0xC000,
-                                    0x2000, 0x6000, 0xA000, 0xE000};
+constexpr uint32_t kMapOffset[8] = {0x0000, 0x4000, 0x8000, 0xC000, 0x2000, 0x6000, 0xA000, 0xE000};
 
 // For each glyph byte, eight bytes of 0xFF where its dots are set, leftmost dot first in
 // memory, so a cell's eight dots are one masked blend.

@@ -7,12 +7,12 @@
 #include "pc/vga/adapter.h"
 
 struct TextRowStyle {
-  int dots;          // 8 or 9 per character
-  int char_height;   // scan lines per character row
+  int dots;         // 8 or 9 per character
+  int char_height;  // scan lines per character row
   bool line_graphics;
-  bool blink;        // attribute bit 7 blinks; else it is the fourth background bit
-  uint32_t map_a;    // plane-2 offset of the map for attribute bit 3 = 1
-  uint32_t map_b;    // and for bit 3 = 0
+  bool blink;           // attribute bit 7 blinks; else it is the fourth background bit
+  uint32_t map_a;       // plane-2 offset of the map for attribute bit 3 = 1
+  uint32_t map_b;       // and for bit 3 = 0
   const uint8_t* font;  // plane 2
 };
 

@@ -54,9 +54,8 @@ TEST(Corpus, EveryXbinRendersAsTheViewerShowsIt) {
     const int top = height > rows ? 1 : 0;
     EXPECT_EQ(FirstDifference(png, 0, top * fontsize, shots[2], 8 * columns, fontsize * rows), "");
     const int left = width > columns ? 1 : 0;
-    EXPECT_EQ(FirstDifference(png, 8 * left, top * fontsize, shots[3], 8 * columns,
-                              fontsize * rows),
-              "");
+    EXPECT_EQ(
+        FirstDifference(png, 8 * left, top * fontsize, shots[3], 8 * columns, fontsize * rows), "");
   }
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* Banner = "xb2png V1.00.  XBIN, ADF and BIN pictures as PNG images";
 
-TestPicture Valid() { return ArtPicture(80, 4, 16, CompressFlag, 1); }
+TestPicture Valid() {
+  return ArtPicture(80, 4, 16, CompressFlag, 1);
+}
 
 std::vector<uint8_t> WithHeaderByte(size_t at, uint8_t value) {
   std::vector<uint8_t> bytes = XbinBytes(Valid());
@@ -49,7 +51,8 @@ std::vector<InvalidCase> InvalidCases() {
       {"WidthWithoutHeight", WithHeaderByte(7, 0)},
       {"DefaultFontOfEightLines", WithHeaderByte(9, 8)},
       {"DefaultFontOf512Characters", WithHeaderByte(10, CompressFlag | Chars512Flag)},
-      {"FontsizeAbove32", [] {
+      {"FontsizeAbove32",
+       [] {
          TestPicture p = ArtPicture(8, 2, 16, FontFlag, 1);
          p.fontsize = 33;
          return XbinBytes(p);
@@ -114,8 +117,8 @@ TEST(WriteFault, FileSizeLimitStopsWithExitCode2AndNoPartialPng) {
       options.file_size_limit = limit;
       const RunResult run = RunXb2png(dir, {jobs, "t.xb", "out.png"}, options);
       EXPECT_EQ(run.exit_code, 2);
-      EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{
-                                         Banner, "t.xb: Error writing out.png: File too large"}));
+      EXPECT_EQ(SplitLines(run.out),
+                (std::vector<std::string>{Banner, "t.xb: Error writing out.png: File too large"}));
       EXPECT_FALSE(FileExists(dir.File("out.png")));
     }
   }
@@ -148,8 +151,9 @@ TEST(WriteFault, TheInputIsNeverWrittenOver) {
   for (const std::string output : {"t.xb", "./t.xb", "link.png", "hard.png"}) {
     const RunResult run = RunXb2png(dir, {"t.xb", output});
     EXPECT_EQ(run.exit_code, 2) << output;
-    EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{
-                                       Banner, "t.xb: Error creating " + output + ": it is the input"}));
+    EXPECT_EQ(
+        SplitLines(run.out),
+        (std::vector<std::string>{Banner, "t.xb: Error creating " + output + ": it is the input"}));
     EXPECT_TRUE(ReadWholeFile(dir.File("t.xb")) == bytes) << output;
   }
 }
@@ -181,11 +185,11 @@ TEST(SeveralInputs, ALineEachIntoTheFolderAndTheWorstExitCode) {
   std::filesystem::create_directory(dir.File("out"));
   const RunResult run = RunXb2png(dir, {"-o", "out", "a.xb", "bad.xb", "missing.bin", "a.xb"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{
-                                     Banner, "a.xb -> out/a.xb.png (640 x 64)",
-                                     "bad.xb: File is not an eXtended BIN",
-                                     "missing.bin: Error opening BIN file missing.bin",
-                                     "a.xb -> out/a.xb.png (640 x 64)"}));
+  EXPECT_EQ(
+      SplitLines(run.out),
+      (std::vector<std::string>{
+          Banner, "a.xb -> out/a.xb.png (640 x 64)", "bad.xb: File is not an eXtended BIN",
+          "missing.bin: Error opening BIN file missing.bin", "a.xb -> out/a.xb.png (640 x 64)"}));
   EXPECT_EQ(ReadRender(dir.File("out/a.xb.png")).height, 64);
   EXPECT_FALSE(FileExists(dir.File("out/bad.xb.png")));
 
@@ -233,8 +237,9 @@ TEST(CommandLine, RefusedWithExitCode1AndNothingWritten) {
   }
   const RunResult outside = RunXb2png(dir, {"--lines=3:2", "t.xb"});
   EXPECT_EQ(outside.exit_code, 1);
-  EXPECT_EQ(SplitLines(outside.out),
-            (std::vector<std::string>{Banner, "t.xb: Lines 3:2 lie outside the picture's 4 lines"}));
+  EXPECT_EQ(
+      SplitLines(outside.out),
+      (std::vector<std::string>{Banner, "t.xb: Lines 3:2 lie outside the picture's 4 lines"}));
   const RunResult help = RunXb2png(dir, {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   for (const char* option : {"--blink-hidden", "--lines=FIRST:COUNT", "--heap=BYTES"}) {

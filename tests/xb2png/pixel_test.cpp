@@ -67,7 +67,9 @@ struct PixelCase {
   RenderOptions options;
 };
 
-void PrintTo(const PixelCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PixelCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PixelTest : public ::testing::TestWithParam<PixelCase> {};
 
@@ -111,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PixelCase{"Chars512BlinkingNineDots", Chars512Flag, {true, false, false, 1}},
                       PixelCase{"IceBrightBackgrounds", 0, {false, true, false, 1}},
                       PixelCase{"BlinkHidden", 0, {false, false, true, 1}},
-                      PixelCase{"BlinkHiddenWithoutBlinking", NonBlinkFlag, {false, false, true, 1}},
+                      PixelCase{
+                          "BlinkHiddenWithoutBlinking", NonBlinkFlag, {false, false, true, 1}},
                       PixelCase{"ScaleThreeNineDots", 0, {true, false, false, 3}}),
     [](const auto& case_info) { return case_info.param.name; });
 
@@ -124,7 +127,9 @@ struct WaysCase {
   std::vector<std::string> args;
 };
 
-void PrintTo(const WaysCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WaysCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WaysTest : public ::testing::TestWithParam<WaysCase> {};
 
@@ -133,7 +138,8 @@ class WaysTest : public ::testing::TestWithParam<WaysCase> {};
 TEST_P(WaysTest, OneThreadAndBandsGiveTheSamePixels) {
   const WaysCase& c = GetParam();
   TempDir dir;
-  WriteWholeFile(dir.File("t.xb"), XbinBytes(ArtPicture(c.width, c.height, c.fontsize, c.flags, 3)));
+  WriteWholeFile(dir.File("t.xb"),
+                 XbinBytes(ArtPicture(c.width, c.height, c.fontsize, c.flags, 3)));
   std::vector<std::string> one = {"--jobs=1", "t.xb", "one.png"};
   std::vector<std::string> bands = {"--jobs=4", "t.xb", "bands.png"};
   std::vector<std::string> part = {"--jobs=3", "--lines=3:" + std::to_string(c.height - 5), "t.xb",

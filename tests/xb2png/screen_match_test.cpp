@@ -22,7 +22,9 @@ struct ScreenCase {
   std::string moves;  // one letter a key: l, r, u, d
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ScreenMatchTest : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -89,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Palette | Font | Compressed | NonBlink, 'x', "rrrrrddl"},
         ScreenCase{"Fontsize14Chars512Blinking", 100, 40, 14, Font | Compressed | Chars512, 'x',
                    "rrdd"},
-        ScreenCase{"Fontsize16DefaultFontOwnPalette", 80, 30, 16, Palette | NonBlink, 'x',
-                   "dddr"},
+        ScreenCase{"Fontsize16DefaultFontOwnPalette", 80, 30, 16, Palette | NonBlink, 'x', "dddr"},
         ScreenCase{"Fontsize16DefaultsBlinking", 80, 30, 16, Compressed, 'x', "dd"},
         ScreenCase{"Fontsize19OwnFontUncompressed", 81, 30, 19, Palette | Font, 'x', "rrd"},
         ScreenCase{"Fontsize32Chars512", 200, 20, 32,

@@ -18,7 +18,9 @@ const std::vector<uint8_t>& Picture() {
   return bytes;
 }
 
-void WritePicture(const TempDir& dir) { WriteWholeFile(dir.File("t.xb"), Picture()); }
+void WritePicture(const TempDir& dir) {
+  WriteWholeFile(dir.File("t.xb"), Picture());
+}
 
 const std::string kFolder = DeepFolder(3);
 const std::string kLongName = kFolder + NameOfLength("art", 300 - kFolder.size());
@@ -28,22 +30,37 @@ std::vector<RunCase> Cases() {
   std::vector<RunCase> cases =
       StreamCases(WritePicture, {"t.xb", "t.png"}, {"t.png"}, done, "xb2png V1.");
   cases.insert(cases.end(), {
-      {"InputNameOfThreeHundredBytes",
-       [](const TempDir& dir) {
-         WriteFileMakingFolders(dir, kLongName, Picture());
-         WriteWholeFile(dir.File(kLongName.substr(0, 255)), Picture());
-       },
-       {kLongName, "t.png"}, {}, 1, kLongName + ": Error opening XBIN file " + kLongName, false,
-       {}},
-      {"WriteProtectedInput",
-       [](const TempDir& dir) {
-         WritePicture(dir);
-         chmod(dir.File("t.xb").c_str(), 0444);
-       },
-       {"t.xb", "t.png"}, {}, 0, done, false, {"t.png"}},
-      {"InputIsAFifo", [](const TempDir& dir) { mkfifo(dir.File("t.xb").c_str(), 0644); },
-       {"t.xb", "t.png"}, {}, 1, "t.xb: Error opening XBIN file t.xb", false, {}},
-  });
+                                {"InputNameOfThreeHundredBytes",
+                                 [](const TempDir& dir) {
+                                   WriteFileMakingFolders(dir, kLongName, Picture());
+                                   WriteWholeFile(dir.File(kLongName.substr(0, 255)), Picture());
+                                 },
+                                 {kLongName, "t.png"},
+                                 {},
+                                 1,
+                                 kLongName + ": Error opening XBIN file " + kLongName,
+                                 false,
+                                 {}},
+                                {"WriteProtectedInput",
+                                 [](const TempDir& dir) {
+                                   WritePicture(dir);
+                                   chmod(dir.File("t.xb").c_str(), 0444);
+                                 },
+                                 {"t.xb", "t.png"},
+                                 {},
+                                 0,
+                                 done,
+                                 false,
+                                 {"t.png"}},
+                                {"InputIsAFifo",
+                                 [](const TempDir& dir) { mkfifo(dir.File("t.xb").c_str(), 0644); },
+                                 {"t.xb", "t.png"},
+                                 {},
+                                 1,
+                                 "t.xb: Error opening XBIN file t.xb",
+                                 false,
+                                 {}},
+                            });
   return cases;
 }
 

@@ -78,8 +78,7 @@ TestPicture ArtPicture(int width, int height, uint8_t fontsize, uint8_t flags, i
   return picture;
 }
 
-RunResult RunXb2png(const TempDir& dir, const std::vector<std::string>& args,
-                    RunOptions options) {
+RunResult RunXb2png(const TempDir& dir, const std::vector<std::string>& args, RunOptions options) {
   std::vector<std::string> argv{XB_XB2PNG_BIN};
   argv.insert(argv.end(), args.begin(), args.end());
   options.cwd = dir.path;
