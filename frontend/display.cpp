@@ -36,7 +36,7 @@ void StartDisplay(const PlatformOptions& options) {
       if (!StartWindow(options, error)) CannotStart("window", error);
       return;
     case DisplayKind::Terminal:
-      if (!StartTerminal(error)) CannotStart("terminal", error);
+      if (!StartTerminal(options, error)) CannotStart("terminal", error);
       return;
     case DisplayKind::None:
       StartHeadless(options);
@@ -47,6 +47,8 @@ void StartDisplay(const PlatformOptions& options) {
   // Keys or snapshots on the command line mean a scripted run: no person is watching.
   const bool scripted = options.keys_given || !options.snapshot_dir.empty();
   if (!scripted && DisplayServerNamed() && StartWindow(options, error)) return;
-  if (!scripted && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && StartTerminal(error)) return;
+  if (!scripted && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && StartTerminal(options, error)) {
+    return;
+  }
   StartHeadless(options);
 }

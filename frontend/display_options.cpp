@@ -10,7 +10,11 @@ constexpr const char* kDisplayOptionsText =
     "  --display=auto|window|terminal|none  where the screen is shown (default auto)\n"
     "  --keys=LIST      keys to type, comma-separated key names\n"
     "  --snapshot=DIR   save screen snapshots into DIR\n"
-    "  --scale=N        window scale, 1 to 16 (default: the largest that fits the screen)\n";
+    "  --scale=N        window scale, 1 to 16 (default: the largest that fits the screen)\n"
+    "  --terminal-graphics=auto|kitty|sixel|iterm|symbols|cells\n"
+    "                   how the terminal draws the screen (default auto: what it can show)\n"
+    "  --terminal-colours=auto|16|256|truecolor\n"
+    "                   the terminal's colour depth (default auto: what it declares)\n";
 
 bool ParseDisplay(const std::string& text, DisplayKind& kind) {
   if (text == "auto") kind = DisplayKind::Auto;
@@ -21,9 +25,32 @@ bool ParseDisplay(const std::string& text, DisplayKind& kind) {
   return true;
 }
 
+bool ParseTerminalGraphics(const std::string& text, TerminalGraphics& graphics) {
+  if (text == "auto") graphics = TerminalGraphics::Auto;
+  else if (text == "kitty") graphics = TerminalGraphics::Kitty;
+  else if (text == "sixel") graphics = TerminalGraphics::Sixel;
+  else if (text == "iterm") graphics = TerminalGraphics::Iterm;
+  else if (text == "symbols") graphics = TerminalGraphics::Symbols;
+  else if (text == "cells") graphics = TerminalGraphics::Cells;
+  else return false;
+  return true;
+}
+
+bool ParseTerminalColours(const std::string& text, TerminalColours& colours) {
+  if (text == "auto") colours = TerminalColours::Auto;
+  else if (text == "16") colours = TerminalColours::Colours16;
+  else if (text == "256") colours = TerminalColours::Colours256;
+  else if (text == "truecolor") colours = TerminalColours::TrueColour;
+  else return false;
+  return true;
+}
+
 bool TakeDisplayOption(const std::string& name, bool has_value, const std::string& value,
                        std::string& problem) {
-  if (name != "display" && name != "keys" && name != "snapshot" && name != "scale") return false;
+  if (name != "display" && name != "keys" && name != "snapshot" && name != "scale" &&
+      name != "terminal-graphics" && name != "terminal-colours") {
+    return false;
+  }
   auto& options = display_options;
   if (!has_value) {
     problem = "--" + name + " needs a value";
@@ -35,6 +62,14 @@ bool TakeDisplayOption(const std::string& name, bool has_value, const std::strin
   } else if (name == "snapshot") {
     if (value.empty()) problem = BadOptionValue(name, value);
     options.snapshot_dir = value;
+  } else if (name == "terminal-graphics") {
+    if (!ParseTerminalGraphics(value, options.terminal_graphics)) {
+      problem = BadOptionValue(name, value);
+    }
+  } else if (name == "terminal-colours") {
+    if (!ParseTerminalColours(value, options.terminal_colours)) {
+      problem = BadOptionValue(name, value);
+    }
   } else {
     int64_t scale = 0;
     if (!ParsePositiveOption(value, scale) || scale > 16) problem = BadOptionValue(name, value);

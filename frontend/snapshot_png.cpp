@@ -10,12 +10,15 @@ namespace {
 struct PngWriter {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  std::FILE* file = nullptr;
   ~PngWriter() {
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (file) std::fclose(file);
   }
 };
+
+void AppendBytes(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
 
 // A VGA frame never holds more than the DAC's 256 colours, so it is written as an
 // indexed image: a third of the bytes to deflate.
@@ -54,9 +57,10 @@ bool ToIndexed(const Frame& frame, IndexedFrame& out) {
 }
 
 // libpng reports errors by longjmp, so nothing in this frame owns C++ objects.
-bool WriteRows(PngWriter& w, const Frame& frame, IndexedFrame& image, std::vector<png_bytep>& rows) {
+bool WriteRows(PngWriter& w, const Frame& frame, IndexedFrame& image, std::vector<png_bytep>& rows,
+               std::vector<uint8_t>& png) {
   if (setjmp(png_jmpbuf(w.png))) return false;
-  png_init_io(w.png, w.file);
+  png_set_write_fn(w.png, &png, AppendBytes, nullptr);
   // Screens are long runs of few colours: fast deflate without filters wins.
   png_set_compression_level(w.png, 1);
   png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -72,23 +76,27 @@ bool WriteRows(PngWriter& w, const Frame& frame, IndexedFrame& image, std::vecto
 
 }  // namespace
 
-bool WriteSnapshotPng(const std::string& path, const Frame& frame) {
+bool EncodePng(const Frame& frame, std::vector<uint8_t>& png) {
+  png.clear();
   IndexedFrame image;
   if (frame.pixels.empty() || !ToIndexed(frame, image)) return false;
   const size_t width = static_cast<size_t>(frame.width);
   std::vector<png_bytep> rows(static_cast<size_t>(frame.height));
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = &image.indices[y * width];
-
   PngWriter w;
-  w.file = std::fopen(path.c_str(), "wb");
-  if (!w.file) return false;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!w.png) return false;
   w.info = png_create_info_struct(w.png);
   if (!w.info) return false;
-  if (!WriteRows(w, frame, image, rows)) return false;
-  const bool flushed = std::fflush(w.file) == 0;
-  const bool closed = std::fclose(w.file) == 0;
-  w.file = nullptr;
-  return flushed && closed;
+  return WriteRows(w, frame, image, rows, png);
+}
+
+bool WriteSnapshotPng(const std::string& path, const Frame& frame) {
+  std::vector<uint8_t> png;
+  if (!EncodePng(frame, png)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  const bool closed = std::fclose(file) == 0;
+  return written && closed;
 }

@@ -59,9 +59,24 @@ void ApplyControl(int modifier, BiosKey& key) {
   }
 }
 
+constexpr int kShiftModifier = 2;  // "ESC [ 1 ; 2 A": the second number is 1 + modifier bits
+
+// Shift+arrow as a move of the view; false for anything else.
+bool ShiftArrow(char final, int modifier, TerminalInput& input) {
+  if (modifier != kShiftModifier) return false;
+  switch (final) {
+    case 'A': --input.pan_rows; return true;
+    case 'B': ++input.pan_rows; return true;
+    case 'C': ++input.pan_columns; return true;
+    case 'D': --input.pan_columns; return true;
+    default: return false;
+  }
+}
+
 // `text` starts with Esc. On Complete, `length` bytes were used; `found` says whether
-// they name a key (unknown sequences are dropped whole).
-Sequence ParseEscape(std::string_view text, size_t& length, bool& found, BiosKey& key) {
+// they name a key (unknown sequences are dropped whole); Shift+arrows go to `input`.
+Sequence ParseEscape(std::string_view text, TerminalInput& input, size_t& length, bool& found,
+                     BiosKey& key) {
   found = false;
   if (text.size() < 2) return Sequence::Incomplete;
   if (text[1] == 'O') {
@@ -90,6 +105,7 @@ Sequence ParseEscape(std::string_view text, size_t& length, bool& found, BiosKey
       continue;
     }
     length = i + 1;
+    if (ShiftArrow(static_cast<char>(c), numbers[1], input)) return Sequence::Complete;
     found = c == '~' ? TildeKey(numbers[0], key) : LetterFinal(static_cast<char>(c), key);
     if (found) ApplyControl(numbers[1], key);
     return Sequence::Complete;
@@ -133,7 +149,7 @@ void Parse(TerminalInput& input, bool flush, std::vector<ScriptedKey>& keys) {
     size_t length = 0;
     bool found = false;
     BiosKey key{};
-    const Sequence sequence = ParseEscape(text.substr(i), length, found, key);
+    const Sequence sequence = ParseEscape(text.substr(i), input, length, found, key);
     if (sequence == Sequence::Incomplete && !flush) break;
     if (sequence == Sequence::Complete) {
       if (found) Push(keys, key);

@@ -1,7 +1,8 @@
 #pragma once
 // Bytes typed in a raw terminal as BIOS keys: plain bytes, control codes, and the
 // escape sequences of the extended keys. A lone Esc is told apart from the start of a
-// sequence by waiting: the caller flushes when no more bytes came in time.
+// sequence by waiting: the caller flushes when no more bytes came in time. Shift+arrows
+// are no BIOS keys: they pan the terminal's view and are counted here for it.
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 
 struct TerminalInput {
   std::string pending;  // the start of an escape sequence still incomplete
+  int pan_rows = 0;     // Shift+Down minus Shift+Up since the caller last took them
+  int pan_columns = 0;  // Shift+Right minus Shift+Left
 };
 
 // Appends the keys the bytes complete; an unfinished sequence stays pending.

@@ -9,13 +9,14 @@ namespace {
 
 constexpr char32_t kUpperHalfBlock = 0x2580;
 
-void ComposeText(const TextCells& text, int terminal_columns, int terminal_rows,
-                 TerminalPicture& picture) {
-  picture.columns = std::min(text.columns, terminal_columns);
-  picture.rows = std::min(text.rows, terminal_rows);
+void ComposeText(const TextCells& text, const TerminalView& view, TerminalPicture& picture) {
+  picture.columns = view.columns;
+  picture.rows = view.rows;
   picture.cells.resize(static_cast<size_t>(picture.columns) * static_cast<size_t>(picture.rows));
   for (int row = 0; row < picture.rows; ++row) {
-    const TextCell* in = &text.cells[static_cast<size_t>(row) * static_cast<size_t>(text.columns)];
+    const TextCell* in = &text.cells[static_cast<size_t>(row + view.top) *
+                                         static_cast<size_t>(text.columns) +
+                                     static_cast<size_t>(view.left)];
     TerminalCell* out =
         &picture.cells[static_cast<size_t>(row) * static_cast<size_t>(picture.columns)];
     for (int column = 0; column < picture.columns; ++column) {
@@ -25,10 +26,11 @@ void ComposeText(const TextCells& text, int terminal_columns, int terminal_rows,
                                  text.colours[background], text.blink_enabled && (a & 0x80)};
     }
   }
-  picture.cursor_shown = text.cursor_shown && text.cursor_column < picture.columns &&
-                         text.cursor_row < picture.rows;
-  picture.cursor_column = text.cursor_column;
-  picture.cursor_row = text.cursor_row;
+  picture.cursor_column = text.cursor_column - view.left;
+  picture.cursor_row = text.cursor_row - view.top;
+  picture.cursor_shown = text.cursor_shown && picture.cursor_column >= 0 &&
+                         picture.cursor_column < picture.columns && picture.cursor_row >= 0 &&
+                         picture.cursor_row < picture.rows;
 }
 
 // The mean colour of the frame's pixels in [x0, x1) x [y0, y1).
@@ -97,14 +99,6 @@ void AppendMoveTo(std::string& out, int row, int column) {
   out += 'H';
 }
 
-void AppendRgb(std::string& out, uint32_t rgb) {
-  AppendNumber(out, static_cast<int>(rgb >> 16));
-  out += ';';
-  AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
-  out += ';';
-  AppendNumber(out, static_cast<int>(rgb & 0xFF));
-}
-
 // Box and block characters are one column wide everywhere; some terminals draw other
 // symbols (smileys, suits, arrows) two wide, so the cursor is placed again after them.
 bool WidthIsCertain(char32_t glyph) { return glyph < 0x2190 || (glyph >= 0x2500 && glyph < 0x25A0); }
@@ -118,7 +112,8 @@ struct PenState {
   bool blink = false;
 };
 
-void AppendCell(std::string& out, PenState& pen, int row, int column, const TerminalCell& cell) {
+void AppendCell(std::string& out, PenState& pen, int row, int column, const TerminalCell& cell,
+                ColourDepth depth) {
   if (row != pen.row || column != pen.column) AppendMoveTo(out, row, column);
   const bool new_foreground = !pen.colours_known || cell.foreground != pen.foreground;
   const bool new_background = !pen.colours_known || cell.background != pen.background;
@@ -136,13 +131,11 @@ void AppendCell(std::string& out, PenState& pen, int row, int column, const Term
     }
     if (new_foreground) {
       separate();
-      out += "38;2;";
-      AppendRgb(out, cell.foreground);
+      AppendColourParameters(out, false, cell.foreground, depth);
     }
     if (new_background) {
       separate();
-      out += "48;2;";
-      AppendRgb(out, cell.background);
+      AppendColourParameters(out, true, cell.background, depth);
     }
     out += 'm';
   }
@@ -154,9 +147,11 @@ void AppendCell(std::string& out, PenState& pen, int row, int column, const Term
 }  // namespace
 
 void ComposeTerminalPicture(const VgaAdapter& vga, int terminal_columns, int terminal_rows,
-                            TerminalScratch& scratch, TerminalPicture& picture) {
+                            TerminalView& view, TerminalScratch& scratch,
+                            TerminalPicture& picture) {
   if (ReadTextCells(vga, scratch.text)) {
-    ComposeText(scratch.text, terminal_columns, terminal_rows, picture);
+    FollowScreen(scratch.text, terminal_columns, terminal_rows, view);
+    ComposeText(scratch.text, view, picture);
     return;
   }
   RenderFrame(vga, true, false, scratch.frame);
@@ -164,7 +159,7 @@ void ComposeTerminalPicture(const VgaAdapter& vga, int terminal_columns, int ter
 }
 
 void AppendTerminalUpdate(const TerminalPicture& shown, const TerminalPicture& wanted, bool full,
-                          std::string& out) {
+                          ColourDepth depth, std::string& out) {
   full = full || shown.columns != wanted.columns || shown.rows != wanted.rows;
   const size_t start = out.size();
   out += "\x1b[?25l";
@@ -176,7 +171,7 @@ void AppendTerminalUpdate(const TerminalPicture& shown, const TerminalPicture& w
       const size_t i = static_cast<size_t>(row) * static_cast<size_t>(wanted.columns) +
                        static_cast<size_t>(column);
       if (!full && shown.cells[i] == wanted.cells[i]) continue;
-      AppendCell(out, pen, row, column, wanted.cells[i]);
+      AppendCell(out, pen, row, column, wanted.cells[i], depth);
       changed = true;
     }
   }

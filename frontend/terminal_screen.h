@@ -1,11 +1,14 @@
 #pragma once
-// What a terminal shows of the adapter: text modes cell for cell (code page 437 glyphs,
-// 24-bit colours, the terminal's own blink), graphics modes as half-block pixels fitted
-// into the terminal. Only the cells that changed are sent again.
+// What a terminal shows of the adapter in cells: text modes cell for cell (code page 437
+// glyphs, the terminal's own blink) through a view that may be smaller than the screen,
+// graphics modes as half-block pixels fitted into the terminal. Only the cells that
+// changed are sent again, in the colours the terminal takes.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "frontend/terminal_colours.h"
+#include "frontend/terminal_view.h"
 #include "pc/render/render.h"
 #include "pc/render/text_cells.h"
 
@@ -32,11 +35,13 @@ struct TerminalScratch {
   Frame frame;
 };
 
-// The picture for the adapter's current state in a terminal of the given size.
+// The picture for the adapter's current state in a terminal of the given size; a text
+// screen larger than the terminal is shown through `view`, which follows it first.
 void ComposeTerminalPicture(const VgaAdapter& vga, int terminal_columns, int terminal_rows,
-                            TerminalScratch& scratch, TerminalPicture& picture);
+                            TerminalView& view, TerminalScratch& scratch,
+                            TerminalPicture& picture);
 
 // Appends to `out` what turns the terminal from `shown` into `wanted`; with `full` (or a
 // change of size) the screen is cleared and every cell drawn.
 void AppendTerminalUpdate(const TerminalPicture& shown, const TerminalPicture& wanted, bool full,
-                          std::string& out);
+                          ColourDepth depth, std::string& out);

@@ -19,16 +19,17 @@ void FillText(uint8_t seed) {
 
 void BM_TerminalTextEveryCellChanged(benchmark::State& state) {
   TextMode3();
+  TerminalView view;
   TerminalScratch scratch;
   TerminalPicture shown, wanted;
   std::string out;
   uint8_t seed = 0;
-  ComposeTerminalPicture(Vga(), 200, 60, scratch, shown);
+  ComposeTerminalPicture(Vga(), 200, 60, view, scratch, shown);
   for (auto _ : state) {
     FillText(++seed);
-    ComposeTerminalPicture(Vga(), 200, 60, scratch, wanted);
+    ComposeTerminalPicture(Vga(), 200, 60, view, scratch, wanted);
     out.clear();
-    AppendTerminalUpdate(shown, wanted, false, out);
+    AppendTerminalUpdate(shown, wanted, false, ColourDepth::TrueColour, out);
     std::swap(shown, wanted);
     benchmark::DoNotOptimize(out.data());
   }
@@ -39,14 +40,15 @@ BENCHMARK(BM_TerminalTextEveryCellChanged);
 void BM_TerminalTextUnchanged(benchmark::State& state) {
   TextMode3();
   FillText(1);
+  TerminalView view;
   TerminalScratch scratch;
   TerminalPicture shown, wanted;
   std::string out;
-  ComposeTerminalPicture(Vga(), 200, 60, scratch, shown);
+  ComposeTerminalPicture(Vga(), 200, 60, view, scratch, shown);
   for (auto _ : state) {
-    ComposeTerminalPicture(Vga(), 200, 60, scratch, wanted);
+    ComposeTerminalPicture(Vga(), 200, 60, view, scratch, wanted);
     out.clear();
-    AppendTerminalUpdate(shown, wanted, false, out);
+    AppendTerminalUpdate(shown, wanted, false, ColourDepth::TrueColour, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -55,10 +57,11 @@ BENCHMARK(BM_TerminalTextUnchanged);
 void BM_TerminalGraphicsComposed(benchmark::State& state) {
   BiosSetVideoMode(0x12);
   for (uint32_t i = 0; i < 80 * 480; ++i) MemWrite(0xA0000 + i, static_cast<uint8_t>(i * 31));
+  TerminalView view;
   TerminalScratch scratch;
   TerminalPicture picture;
   for (auto _ : state) {
-    ComposeTerminalPicture(Vga(), 200, 60, scratch, picture);
+    ComposeTerminalPicture(Vga(), 200, 60, view, scratch, picture);
     benchmark::DoNotOptimize(picture.cells.data());
   }
   TextMode3();

@@ -111,6 +111,13 @@ bool StartWindowManager(const XServer& server, Child& manager, const std::string
   return false;
 }
 
+RunResult RunOnDisplay(const XServer& server, const std::vector<std::string>& argv) {
+  RunOptions options;
+  options.env = {"DISPLAY=" + server.display};
+  options.timeout_seconds = 20;
+  return RunProgram(argv, options);
+}
+
 TmuxSession::~TmuxSession() {
   if (!socket.empty()) Tmux(*this, {"kill-server"});
 }

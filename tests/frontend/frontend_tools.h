@@ -34,6 +34,8 @@ struct XServer {
 bool StartXServer(XServer& server, const std::string& size = "2048x1536");
 // A window manager (openbox) on the server, once it answers; its output into `out_path`.
 bool StartWindowManager(const XServer& server, Child& manager, const std::string& out_path);
+// Runs a program against the server's display, for at most 20 seconds.
+RunResult RunOnDisplay(const XServer& server, const std::vector<std::string>& argv);
 
 // A tmux server on its own socket with one session running `command`.
 struct TmuxSession {

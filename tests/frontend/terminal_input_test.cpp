@@ -78,6 +78,16 @@ TEST(TerminalInputTest, SequenceSplitAcrossReadsIsOneKey) {
   EXPECT_EQ(Keys(keys), (std::vector<BiosKey>{{0, 0x51}}));
 }
 
+TEST(TerminalInputTest, ShiftArrowsPanTheViewInsteadOfGivingKeys) {
+  TerminalInput input;
+  std::vector<ScriptedKey> keys;
+  FeedTerminalInput(input, "\x1b[1;2B\x1b[1;2B\x1b[1;2A\x1b[1;2D\x1b[1;2D\x1b[1;2C\x1b[1;2Dq",
+                    keys);
+  EXPECT_EQ(input.pan_rows, 1);
+  EXPECT_EQ(input.pan_columns, -2);
+  EXPECT_EQ(Keys(keys), (std::vector<BiosKey>{{'q', 0x10}}));
+}
+
 TEST(TerminalInputTest, CtrlCIsCtrlBreak) {
   TerminalInput input;
   std::vector<ScriptedKey> keys;

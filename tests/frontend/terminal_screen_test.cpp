@@ -25,9 +25,10 @@ TEST(TerminalScreenTest, TextCellsCarryGlyphColoursAndBlink) {
   PutCell(0, 1, 1, 0x07);    // the smiley of code 1
   PutCell(0, 2, 0xC4, 0xCF); // blinking: the background takes the low three bits only
   BiosSetCursorPosition(3, 5);
+  TerminalView view;
   TerminalScratch scratch;
   TerminalPicture picture;
-  ComposeTerminalPicture(Vga(), 200, 60, scratch, picture);
+  ComposeTerminalPicture(Vga(), 200, 60, view, scratch, picture);
   EXPECT_EQ(picture.columns, 80);
   EXPECT_EQ(picture.rows, 25);
   EXPECT_EQ(CellAt(picture, 0, 0), (TerminalCell{U'A', 0xFFFF55, 0x0000AA, false}));
@@ -38,38 +39,85 @@ TEST(TerminalScreenTest, TextCellsCarryGlyphColoursAndBlink) {
   EXPECT_EQ(picture.cursor_column, 5);
 }
 
-TEST(TerminalScreenTest, SmallTerminalClipsTheTextScreen) {
+TEST(TerminalScreenTest, SmallTerminalViewFollowsTheCursorAndPansWithinTheScreen) {
   TextMode3();
+  PutCell(24, 79, 'Z', 0x07);
+  PutCell(0, 0, 'A', 0x07);
   BiosSetCursorPosition(24, 79);
+  TerminalView view;
   TerminalScratch scratch;
   TerminalPicture picture;
-  ComposeTerminalPicture(Vga(), 60, 20, scratch, picture);
+  ComposeTerminalPicture(Vga(), 60, 20, view, scratch, picture);
   EXPECT_EQ(picture.columns, 60);
   EXPECT_EQ(picture.rows, 20);
-  EXPECT_FALSE(picture.cursor_shown);  // it lies in the part cut off
+  EXPECT_EQ(view.top, 5);
+  EXPECT_EQ(view.left, 20);
+  EXPECT_EQ(CellAt(picture, 19, 59).glyph, U'Z');
+  EXPECT_TRUE(picture.cursor_shown);
+  EXPECT_EQ(picture.cursor_row, 19);
+  EXPECT_EQ(picture.cursor_column, 59);
+
+  // Panned by hand past the edge: the view stops at the screen's corner and stays
+  // there while the cursor does not move.
+  PanView(view, -100, -100);
+  ComposeTerminalPicture(Vga(), 60, 20, view, scratch, picture);
+  EXPECT_EQ(view.top, 0);
+  EXPECT_EQ(view.left, 0);
+  EXPECT_EQ(CellAt(picture, 0, 0).glyph, U'A');
+  EXPECT_FALSE(picture.cursor_shown);
+
+  BiosSetCursorPosition(22, 3);  // moved: back into view
+  ComposeTerminalPicture(Vga(), 60, 20, view, scratch, picture);
+  EXPECT_EQ(view.top, 3);
+  EXPECT_EQ(view.left, 0);
+}
+
+TEST(TerminalScreenTest, ColoursTakeTheTerminalsDepth) {
+  struct Case {
+    ColourDepth depth;
+    const char* white_on_red;
+  };
+  for (const Case& c : {Case{ColourDepth::TrueColour, "38;2;255;255;255;48;2;170;0;0mQ"},
+                        Case{ColourDepth::Colours256, "38;5;231;48;5;124mQ"},
+                        Case{ColourDepth::Colours16, "97;41mQ"}}) {
+    SCOPED_TRACE(c.white_on_red);
+    TextMode3();
+    PutCell(0, 0, 'Q', 0x4F);
+    TerminalView view;
+    TerminalScratch scratch;
+    TerminalPicture picture;
+    ComposeTerminalPicture(Vga(), 80, 25, view, scratch, picture);
+    std::string out;
+    AppendTerminalUpdate(TerminalPicture{}, picture, true, c.depth, out);
+    EXPECT_NE(out.find(c.white_on_red), std::string::npos) << out.substr(0, 120);
+    if (c.depth != ColourDepth::TrueColour) {
+      EXPECT_EQ(out.find(";2;"), std::string::npos);
+    }
+  }
 }
 
 TEST(TerminalScreenTest, UpdateSendsOnlyChangedCells) {
   TextMode3();
+  TerminalView view;
   TerminalScratch scratch;
   TerminalPicture before, after;
-  ComposeTerminalPicture(Vga(), 80, 25, scratch, before);
+  ComposeTerminalPicture(Vga(), 80, 25, view, scratch, before);
   std::string full;
-  AppendTerminalUpdate(TerminalPicture{}, before, true, full);
+  AppendTerminalUpdate(TerminalPicture{}, before, true, ColourDepth::TrueColour, full);
   EXPECT_NE(full.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(full.find("38;2;170;170;170"), std::string::npos);
 
   PutCell(10, 20, 'Q', 0x4F);  // white on red
-  ComposeTerminalPicture(Vga(), 80, 25, scratch, after);
+  ComposeTerminalPicture(Vga(), 80, 25, view, scratch, after);
   std::string update;
-  AppendTerminalUpdate(before, after, false, update);
+  AppendTerminalUpdate(before, after, false, ColourDepth::TrueColour, update);
   EXPECT_EQ(update.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(update.find("\x1b[11;21H"), std::string::npos) << "moved to the changed cell";
   EXPECT_NE(update.find("38;2;255;255;255;48;2;170;0;0mQ"), std::string::npos) << update;
   EXPECT_LT(update.size(), 80u) << "one cell and the cursor, not the screen";
 
   std::string nothing;
-  AppendTerminalUpdate(after, after, false, nothing);
+  AppendTerminalUpdate(after, after, false, ColourDepth::TrueColour, nothing);
   EXPECT_TRUE(nothing.empty());
 }
 
@@ -81,9 +129,10 @@ TEST(TerminalScreenTest, GraphicsModeIsFittedAsHalfBlocks) {
       MemWrite(static_cast<uint32_t>(0xA0000 + y * 320 + x), y == 0 ? 15 : (x < 160 ? 4 : 1));
     }
   }
+  TerminalView view;
   TerminalScratch scratch;
   TerminalPicture picture;
-  ComposeTerminalPicture(Vga(), 160, 50, scratch, picture);
+  ComposeTerminalPicture(Vga(), 160, 50, view, scratch, picture);
   // The width is the limit: 160 columns of two source pixels, 100 pixel rows in 50 cells.
   EXPECT_EQ(picture.columns, 160);
   EXPECT_EQ(picture.rows, 50);

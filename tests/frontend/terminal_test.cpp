@@ -1,8 +1,10 @@
 // The terminal front end in a private tmux server: the report and menu on the pane,
-// the picture in 24-bit colour, and the terminal given back on every way out.
+// the picture in 24-bit colour, every row of a screen taller than the pane reachable,
+// and the terminal given back on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "frontend/frontend_tools.h"
@@ -36,12 +38,13 @@ class TerminalTest : public testing::Test {
     WriteWholeFile(picture_, PictureWithOwnPalette());
   }
 
-  // The viewer in a pane; afterwards the shell reports its exit code and the terminal's
-  // settings, and keeps the pane open.
-  void Start(TmuxSession& tmux, const std::string& file) {
-    const std::string command = std::string(XB_VISTREL_BIN) + " --display=terminal " +
-                                ShellQuote(file) + "; echo EXIT=$?; stty -a; exec sleep 600";
-    ASSERT_TRUE(StartTmux(tmux, command, 100, 40));
+  // The viewer in a pane, in 24-bit colour; afterwards the shell reports its exit code
+  // and the terminal's settings, and keeps the pane open.
+  void Start(TmuxSession& tmux, const std::string& file, int columns = 100, int rows = 40) {
+    const std::string command = "COLORTERM=truecolor " + std::string(XB_VISTREL_BIN) +
+                                " --display=terminal " + ShellQuote(file) +
+                                "; echo EXIT=$?; stty -a; exec sleep 600";
+    ASSERT_TRUE(StartTmux(tmux, command, columns, rows));
   }
 
   void Keys(const std::string& keys) { Tmux(tmux_, {"send-keys", "-t", "t", keys}); }
@@ -87,6 +90,61 @@ TEST_F(TerminalTest, ReportMenuPictureColoursAndEscEsc) {
   // The last screen stays readable above the shell's lines.
   const std::string after = WaitForPane(tmux_, "EXIT=", false);
   EXPECT_LT(after.find("Freeing memory..."), after.find("EXIT=0")) << after;
+}
+
+// 80 x 50 cells in an 8-line font, so the screen has 50 rows and the viewer itself
+// never scrolls; each line starts with its number.
+std::vector<uint8_t> FiftyRowPicture() {
+  TestPicture picture;
+  picture.width = 80;
+  picture.height = 50;
+  picture.fontsize = 8;
+  picture.flags = FontFlag;
+  picture.font.assign(8 * 256, 0x18);
+  for (int line = 0; line < 50; ++line) {
+    char label[8];
+    std::snprintf(label, sizeof label, "L%02d", line);
+    for (int column = 0; column < 80; ++column) {
+      picture.image.push_back(column < 3 ? static_cast<uint8_t>(label[column]) : '.');
+      picture.image.push_back(0x07);
+    }
+  }
+  return XbinBytes(picture);
+}
+
+std::string Label(int line) {
+  char label[8];
+  std::snprintf(label, sizeof label, "L%02d", line);
+  return label;
+}
+
+TEST_F(TerminalTest, EveryRowIsReachableAt80x24) {
+  const std::string tall = dir_.File("tall.xb");
+  WriteWholeFile(tall, FiftyRowPicture());
+  Start(tmux_, tall, 80, 24);
+  const std::string menu = WaitForPane(tmux_, "All other keys quit :", false);
+  EXPECT_NE(menu.find("Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit :"),
+            std::string::npos)
+      << menu;
+
+  Keys("x");
+  EXPECT_NE(WaitForPane(tmux_, Label(23), false).find(Label(0)), std::string::npos);
+  // Each Down brings the next row into view, to the last.
+  for (int line = 24; line < 50; ++line) {
+    Keys("Down");
+    const std::string pane = WaitForPane(tmux_, Label(line), false);
+    ASSERT_NE(pane.find(Label(line)), std::string::npos) << pane;
+  }
+  // Shift+Up pans back by hand, Shift+Down forward again; neither reaches the viewer.
+  Keys("S-Up");
+  EXPECT_NE(WaitForPane(tmux_, Label(25), false).find(Label(25)), std::string::npos);
+  Keys("S-Down");
+  const std::string back = WaitForPane(tmux_, "L49", false);
+  EXPECT_EQ(back.find(Label(25)), std::string::npos) << back;
+  Keys("Escape");
+  WaitForPane(tmux_, "All other keys quit", false);
+  Keys("Escape");
+  ExpectEnded(tmux_, "EXIT=0");
 }
 
 TEST_F(TerminalTest, ArrowKeyAtTheMenuEndsTheRun) {

@@ -2,10 +2,10 @@
 
 #include <png.h>
 
-bool ReadPng(const std::string& path, RgbImage& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+namespace {
+
+// Reads the image `begin` opened.
+bool FinishRead(png_image& png, RgbImage& image) {
   png.format = PNG_FORMAT_RGB;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
@@ -13,6 +13,21 @@ bool ReadPng(const std::string& path, RgbImage& image) {
   const bool ok = png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
   png_image_free(&png);
   return ok;
+}
+
+}  // namespace
+
+bool ReadPng(const std::string& path, RgbImage& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  return png_image_begin_read_from_file(&png, path.c_str()) && FinishRead(png, image);
+}
+
+bool ReadPngBytes(const std::vector<uint8_t>& data, RgbImage& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  return png_image_begin_read_from_memory(&png, data.data(), data.size()) &&
+         FinishRead(png, image);
 }
 
 std::vector<uint32_t> RgbImage::Pixels() const {

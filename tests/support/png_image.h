@@ -18,3 +18,5 @@ struct RgbImage {
 
 // False when the file cannot be read as a PNG.
 bool ReadPng(const std::string& path, RgbImage& image);
+// The same for PNG data in memory.
+bool ReadPngBytes(const std::vector<uint8_t>& data, RgbImage& image);
