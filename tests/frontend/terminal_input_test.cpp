@@ -34,7 +34,7 @@ TEST(TerminalInputTest, BytesAndSequencesGiveBiosKeys) {
       {"punctuation has no scan code", "#", {{'#', 0}}},
       {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {{0, 72}, {0, 80}, {0, 77}, {0, 75}}},
       {"application-mode arrows", "\x1bOA\x1bOD", {{0, 72}, {0, 75}}},
-      {"arrow with Shift or Alt is the arrow", "\x1b[1;2C\x1b[1;3D", {{0, 77}, {0, 75}}},
+      {"arrow with Alt is the arrow (Shift pans the view)", "\x1b[1;3C\x1b[1;3D", {{0, 77}, {0, 75}}},
       {"Ctrl with the arrows", "\x1b[1;5D\x1b[1;5C", {{0, 0x73}, {0, 0x74}}},
       {"Ctrl with Home and End", "\x1b[1;5H\x1b[1;5F\x1b[7;5~\x1b[8;6~",
        {{0, 0x77}, {0, 0x75}, {0, 0x77}, {0, 0x75}}},
