@@ -71,9 +71,20 @@ inline void BfRead(BufferedFile& f, void* destination, uint16_t count) {
   BfReadSlow(f, destination, count);
 }
 
+// Where a writer may build its next bytes in place, `room` of them at most: the window
+// at the position, when they fit behind the end of the data in the block held; else
+// nullptr. Bytes built there and then passed to BfWrite are not copied again.
+inline uint8_t* BfWritePlace(BufferedFile& f, int32_t room) {
+  if (f.Status == BfOk && f.BlockFill <= f.BlockPos && f.BlockPos + room < BfBlockSize) {
+    return f.Buffer + f.BlockPos;
+  }
+  return nullptr;
+}
+
 inline void BfWrite(BufferedFile& f, const void* source, uint16_t count) {
   if (f.Status == BfOk && f.BlockPos + count < BfBlockSize && count > 0) {
-    std::memcpy(f.Buffer + f.BlockPos, source, count);
+    uint8_t* to = f.Buffer + f.BlockPos;
+    if (source != to) std::memcpy(to, source, count);
     f.BlockPos += count;
     if (f.BlockFill < f.BlockPos) f.BlockFill = f.BlockPos;
     f.Dirty = true;
