@@ -25,11 +25,14 @@ constexpr int kSegmentCells = 1024;
 constexpr int kMarkedCells = kSegmentCells + 128;
 constexpr int kMarkWords = kMarkedCells / 64 + 3;
 
-// Kinds by index: bit 0 equal characters, bit 1 equal attributes.
-constexpr uint8_t kKindByIndex[4] = {LiteralRun, CharRun, AttrRun, CellRun};
-// The bytes of a run of n cells: base + n x per cell.
-constexpr int kBaseBytes[4] = {1, 2, 2, 3};
-constexpr int kCellBytes[4] = {2, 1, 1, 0};
+// Kinds by index (bit 0 equal characters, bit 1 equal attributes): the header's kind
+// in bits 0-7, and the bytes of a run of n cells, base (bits 8-15) + n x per cell
+// (bits 16-23).
+constexpr uint32_t KindEntry(uint8_t kind, uint32_t base, uint32_t per_cell) {
+  return kind | base << 8 | per_cell << 16;
+}
+constexpr uint32_t kKinds[4] = {KindEntry(LiteralRun, 1, 2), KindEntry(CharRun, 2, 1),
+                                KindEntry(AttrRun, 2, 1), KindEntry(CellRun, 3, 0)};
 // All bytes set for the kinds that keep one byte of each cell (CharRun and AttrRun).
 alignas(16) constexpr uint8_t kSharedByteRun[4][16] = {
     {}, {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
@@ -52,9 +55,16 @@ struct Line {
   alignas(16) uint8_t tail[2 * kTailCells];
 
   Line(const uint16_t* cells, int w) : bytes(reinterpret_cast<const uint8_t*>(cells)), width(w) {
-    tail_start = w > kTailReal ? w - kTailReal : 0;
-    std::memset(tail, 0, sizeof tail);
-    std::memcpy(tail, bytes + 2 * tail_start, 2 * static_cast<size_t>(w - tail_start));
+    // Copies of fixed sizes: this runs for every line.
+    std::memset(tail + 2 * kTailReal, 0, sizeof tail - 2 * kTailReal);
+    if (w >= kTailReal) {
+      tail_start = w - kTailReal;
+      std::memcpy(tail, bytes + 2 * tail_start, 2 * kTailReal);
+    } else {
+      tail_start = 0;
+      std::memset(tail, 0, 2 * kTailReal);
+      std::memcpy(tail, bytes, 2 * static_cast<size_t>(w));
+    }
   }
 
   // Where cells j to j + 16 may be read (j below the width): the bytes of the cells
@@ -180,8 +190,9 @@ void CompressLine(BufferedFile& out, const uint16_t* cells, uint16_t width) {
       Store(run + 2, _mm_or_si128(shared, as_is));
       run[1] = from[kind_index == 2];  // an AttrRun opens with the attribute
       if (count > kBlockCells && kind_index != 3) CopyLaterBlocks(line, kind_index, j, k, run);
-      run[0] = static_cast<uint8_t>(kKindByIndex[kind_index] + count - 1);
-      BfWrite(out, run, static_cast<uint16_t>(kBaseBytes[kind_index] + count * kCellBytes[kind_index]));
+      const uint32_t entry = kKinds[kind_index];
+      run[0] = static_cast<uint8_t>((entry & 0xFF) + count - 1);
+      BfWrite(out, run, static_cast<uint16_t>((entry >> 8 & 0xFF) + count * (entry >> 16)));
       if (out.Status != BfOk) FatalError("Error Writing File");
       j = k;
     }
