@@ -36,7 +36,7 @@ struct ConsoleState {
   int fd = 1;  // standard output, or standard error when that carries data
   // A carriage return waits for the next byte: with a line feed it becomes one LF.
   bool carriage_return_pending = false;
-  void (*screen_sink)(uint8_t) = nullptr;
+  void (*screen_sink)(std::string_view) = nullptr;
 
   ConsoleState() {
     for (int c = 0; c < 256; ++c) {
@@ -59,7 +59,22 @@ struct ConsoleState {
     buffer.clear();
   }
 
-  void PutStdout(uint8_t c) {
+  // Plain ASCII, the common case, is appended a stretch at a time.
+  void PutStdout(std::string_view text) {
+    const char* c = text.data();
+    const char* end = c + text.size();
+    while (c < end) {
+      const char* plain = c;
+      if (!carriage_return_pending) {
+        while (plain < end && static_cast<uint8_t>(*plain) >= 32 && static_cast<uint8_t>(*plain) < 127) ++plain;
+        buffer.append(c, static_cast<size_t>(plain - c));
+      }
+      if (plain < end) PutStdoutByte(static_cast<uint8_t>(*plain++));
+      c = plain;
+    }
+  }
+
+  void PutStdoutByte(uint8_t c) {
     if (carriage_return_pending) {
       carriage_return_pending = false;
       if (c == 10) {
@@ -80,11 +95,9 @@ struct ConsoleState {
   }
 
   void Put(std::string_view text) {
-    if (screen_sink) {
-      for (char c : text) screen_sink(static_cast<uint8_t>(c));
-    }
+    if (screen_sink) screen_sink(text);
     if (stdout_copy) {
-      for (char c : text) PutStdout(static_cast<uint8_t>(c));
+      PutStdout(text);
       if (buffer.size() >= kFlushThreshold) {
         WriteAllTo(fd, buffer.data(), buffer.size());
         buffer.clear();
@@ -131,7 +144,7 @@ void WriteLine(std::string_view text) {
   Emit("\r\n");
 }
 
-void ConsoleSetScreenSink(void (*put_byte)(uint8_t c)) { Console().screen_sink = put_byte; }
+void ConsoleSetScreenSink(void (*put_text)(std::string_view text)) { Console().screen_sink = put_text; }
 
 void ConsoleSetStdoutCopy(bool on) {
   if (!on) Console().Flush();

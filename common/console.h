@@ -17,8 +17,8 @@ void WriteLineEnd();
 // Text followed by the line end.
 void WriteLine(std::string_view text);
 
-// The emulated screen's sink, fed every console byte; nullptr for none.
-void ConsoleSetScreenSink(void (*put_byte)(uint8_t c));
+// The emulated screen's sink, fed the text of every console write; nullptr for none.
+void ConsoleSetScreenSink(void (*put_text)(std::string_view text));
 // Whether console text also goes to standard output (on by default).
 void ConsoleSetStdoutCopy(bool on);
 // Sends the text that would go to standard output to standard error instead, for a

@@ -1,6 +1,7 @@
 #include "common/messages.h"
 
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/runtime.h"
@@ -43,11 +44,28 @@ void FatalError(std::string_view message) {
   ExitProgram(Messages().fatal_exit_code);
 }
 
-void WriteProgressCount(int64_t done, int64_t total) {
-  WriteNumber(done);
-  WriteChar('/');
-  WriteNumber(total);
-  WriteChar(13);
+namespace {
+
+// The decimal digits of a count, written backwards so that they end at `end`.
+char* DigitsEndingAt(char* end, uint32_t value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return end;
+}
+
+}  // namespace
+
+// One console write per count, built from its end: it is written for every line.
+void WriteProgressCount(uint32_t done, uint32_t total) {
+  char text[24];
+  char* const end = text + sizeof text;
+  end[-1] = 13;
+  char* begin = DigitsEndingAt(end - 1, total);
+  *--begin = '/';
+  begin = DigitsEndingAt(begin, done);
+  WriteText(std::string_view(begin, static_cast<size_t>(end - begin)));
 }
 
 void EraseProgressLine() {

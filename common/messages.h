@@ -16,6 +16,6 @@ void WriteBanner();
 // Line end, the abort line, an empty line, the message, an empty line; then exit.
 [[noreturn]] void FatalError(std::string_view message);
 // A counter "i/n" followed by a carriage return, no line feed.
-void WriteProgressCount(int64_t done, int64_t total);
+void WriteProgressCount(uint32_t done, uint32_t total);
 // 79 spaces and a carriage return: erases a finished progress line.
 void EraseProgressLine();

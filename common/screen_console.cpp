@@ -20,48 +20,59 @@ ScreenConsoleState& Screen() {
   return state;
 }
 
-void PutDirect(uint8_t c) {
+bool IsControl(uint8_t c) { return c == 7 || c == 8 || c == 10 || c == 13; }
+
+// A console write in direct video: the characters of each stretch between controls go
+// into text memory a row's part at a time, and the cursor is read once and set once.
+void PutDirect(std::string_view text) {
   uint8_t row = 0;
   uint8_t column = 0;
   BiosGetCursorPosition(row, column);
-  switch (c) {
-    case 7:
-      break;
-    case 8:
-      if (column > 0) --column;
-      break;
-    case 10:
-      ++row;
-      break;
-    case 13:
-      column = 0;
-      break;
-    default: {
-      const uint32_t address = TextWindow + 2u * (row * WindowColumns + column);
-      MemWrite(address, c);
-      MemWrite(address + 1, Screen().attribute);
-      if (++column >= WindowColumns) {
+  const uint8_t attribute = Screen().attribute;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    if (IsControl(c)) {
+      ++i;
+      if (c == 8 && column > 0) --column;
+      if (c == 10) ++row;
+      if (c == 13) column = 0;
+    } else {
+      uint8_t cells[2 * WindowColumns];
+      size_t n = 0;
+      do {
+        cells[2 * n] = static_cast<uint8_t>(text[i++]);
+        cells[2 * n + 1] = attribute;
+        ++n;
+      } while (i < text.size() && column + n < WindowColumns && !IsControl(static_cast<uint8_t>(text[i])));
+      MemWriteBlock(TextWindow + 2u * (row * WindowColumns + column), cells, 2 * n);
+      column = static_cast<uint8_t>(column + n);
+      if (column >= WindowColumns) {
         column = 0;
         ++row;
       }
-      break;
     }
-  }
-  if (row >= WindowRows) {
-    BiosScrollUp(1, Screen().attribute, 0, 0, WindowRows - 1, WindowColumns - 1);
-    row = WindowRows - 1;
+    if (row >= WindowRows) {
+      BiosScrollUp(1, attribute, 0, 0, WindowRows - 1, WindowColumns - 1);
+      row = WindowRows - 1;
+    }
   }
   BiosSetCursorPosition(row, column);
 }
 
 }  // namespace
 
-void ScreenPutByte(uint8_t c) {
+void ScreenPutText(std::string_view text) {
   if (Screen().direct_video) {
-    PutDirect(c);
+    PutDirect(text);
   } else {
-    BiosWriteTeletype(c, Screen().attribute);
+    for (const char c : text) BiosWriteTeletype(static_cast<uint8_t>(c), Screen().attribute);
   }
+}
+
+void ScreenPutByte(uint8_t c) {
+  const char byte = static_cast<char>(c);
+  ScreenPutText(std::string_view(&byte, 1));
 }
 
 void SetDirectVideo(bool on) { Screen().direct_video = on; }

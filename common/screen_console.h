@@ -1,10 +1,12 @@
 #pragma once
 // The console on the emulated screen, and the text-mode services the viewer calls.
 #include <cstdint>
+#include <string_view>
 
-// The console's screen sink: one byte at the cursor. With direct video on it is stored
+// The console's screen sink: text at the cursor. With direct video on it is stored
 // straight into text memory with the current attribute; off, it goes through the BIOS
 // teletype (so headings work in graphics modes). 7, 8, 10 and 13 act as controls.
+void ScreenPutText(std::string_view text);
 void ScreenPutByte(uint8_t c);
 
 void SetDirectVideo(bool on);

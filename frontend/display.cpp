@@ -29,7 +29,7 @@ bool DisplayServerNamed() {
 }  // namespace
 
 void StartDisplay(const PlatformOptions& options) {
-  ConsoleSetScreenSink(ScreenPutByte);
+  ConsoleSetScreenSink(ScreenPutText);
   std::string error;
   switch (options.display) {
     case DisplayKind::Window:

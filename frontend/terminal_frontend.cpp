@@ -250,10 +250,10 @@ void ReadInput(TerminalState& t, int timeout_ms) {
   HandOverKeys(t);
 }
 
-// Console bytes go to the emulated screen; the terminal catches up now and then, and
+// Console text goes to the emulated screen; the terminal catches up now and then, and
 // keys typed meanwhile (Ctrl-C above all) are taken in.
-void TerminalPutByte(uint8_t c) {
-  ScreenPutByte(c);
+void TerminalPutText(std::string_view text) {
+  ScreenPutText(text);
   TerminalState& t = Terminal();
   const int64_t interval = t.image_drawn ? std::max(kPresentIntervalMs, kImageWriteShare * t.image_write_ms)
                                          : kPresentIntervalMs;
@@ -374,7 +374,7 @@ bool StartTerminal(const PlatformOptions& options, std::string& error) {
   }
   InstallSignalHandlers();
   AtProgramExit(ShutDownTerminal);
-  ConsoleSetScreenSink(TerminalPutByte);
+  ConsoleSetScreenSink(TerminalPutText);
   KeyboardSetWaiter(WaitForKey);
   HandOverKeys(t);
   Present(t);

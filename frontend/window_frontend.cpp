@@ -227,9 +227,9 @@ void PumpEvents(WindowState& w) {
   while (SDL_PollEvent(&event)) HandleEvent(w, event);
 }
 
-// Console bytes go to the emulated screen; the window catches up now and then.
-void WindowPutByte(uint8_t c) {
-  ScreenPutByte(c);
+// Console text goes to the emulated screen; the window catches up now and then.
+void WindowPutText(std::string_view text) {
+  ScreenPutText(text);
   WindowState& w = Window();
   if (!w.window || SDL_GetTicks64() - w.last_present_ms < kPresentIntervalMs) return;
   PumpEvents(w);
@@ -308,7 +308,7 @@ bool StartWindow(const PlatformOptions& options, std::string& error) {
   SDL_GetWindowSurface(w.window);
   w.closed = false;
   SDL_StopTextInput();
-  ConsoleSetScreenSink(WindowPutByte);
+  ConsoleSetScreenSink(WindowPutText);
   KeyboardSetWaiter(WaitForKey);
   AtProgramExit(ShutDownWindow);
   return true;

@@ -23,7 +23,7 @@ void ThrowInsteadOfExit() {
   throw ProgramExit{};
 }
 
-void CaptureConsoleByte(uint8_t c) { Harness().console.push_back(static_cast<char>(c)); }
+void CaptureConsoleText(std::string_view text) { Harness().console.append(text); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void BeginProgramRun() {
     state.exit_hook_armed = true;
   }
   ConsoleSetStdoutCopy(false);
-  ConsoleSetScreenSink(CaptureConsoleByte);
+  ConsoleSetScreenSink(CaptureConsoleText);
   state.console.clear();
 }
 

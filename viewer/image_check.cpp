@@ -1,6 +1,8 @@
 #include "viewer/image_check.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/messages.h"
@@ -13,11 +15,13 @@ void FailOn(std::string_view problem) {
   if (!problem.empty()) FatalError(problem);
 }
 
-// Each line's count overwrites the one before.
+// Each line's count overwrites the one before: character 13, " Checking line " and the
+// number, as one console write.
 void NoteCheckedLine(uint16_t line, int32_t offset) {
-  WriteChar(13);
-  WriteText(" Checking line ");
-  WriteNumber(line + 1);
+  char text[32] = "\r Checking line ";
+  constexpr size_t kLead = sizeof "\r Checking line " - 1;
+  const char* end = std::to_chars(text + kLead, text + sizeof text, line + 1).ptr;
+  WriteText(std::string_view(text, static_cast<size_t>(end - text)));
   LineIndexEntry(Viewer, line) = offset;
 }
 

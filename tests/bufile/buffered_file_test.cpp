@@ -247,6 +247,35 @@ TEST_F(BufferedFileTest, AWriteFromARunBufferAddsOnlyTheBytesItCounts) {
   EXPECT_EQ(fake.Data("runs"), std::vector<uint8_t>({1, 4, 0, 0, 0, 0, 0, 0, 0, 0, 3}));
 }
 
+// Bytes built in place count only once BfWrite takes them; there is no place where
+// they would cross the block's end or cover data already there.
+TEST_F(BufferedFileTest, BytesBuiltInTheWindowBecomeDataWhenWritten) {
+  BfCreate(f, "place");
+  ASSERT_EQ(f.Status, BfOk);
+  uint8_t* place = BfWritePlace(f, 129);
+  ASSERT_EQ(place, f.Buffer);
+  std::fill(place, place + 129, uint8_t{0xEE});
+  place[0] = 5;
+  place[1] = 6;
+  BfWrite(f, place, 2);
+  EXPECT_EQ(BfPos(f), 2);
+  EXPECT_EQ(BfWritePlace(f, 129), f.Buffer + 2);
+  BfSeek(f, 1);
+  EXPECT_EQ(BfWritePlace(f, 1), nullptr);  // byte 1 is data
+  const std::vector<uint8_t> filler(BfBlockSize - 2 - 100, 1);
+  BfSeek(f, 2);
+  BfWrite(f, filler.data(), static_cast<uint16_t>(filler.size()));
+  EXPECT_NE(BfWritePlace(f, 99), nullptr);
+  EXPECT_EQ(BfWritePlace(f, 100), nullptr);  // it would reach the block's end
+  EXPECT_EQ(BfSize(f), BfBlockSize - 100);
+  BfClose(f);
+  const std::vector<uint8_t> data = fake.Data("place");
+  ASSERT_EQ(data.size(), size_t{BfBlockSize - 100});
+  EXPECT_EQ(data[0], 5);
+  EXPECT_EQ(data[1], 6);
+  EXPECT_EQ(data[2], 1);
+}
+
 struct ModeCase {
   const char* label;
   bool exists;

@@ -64,11 +64,11 @@ void ShowConsoleForms() {
 }
 
 std::string screen_bytes;
-void CollectScreenByte(uint8_t c) { screen_bytes.push_back(static_cast<char>(c)); }
+void CollectScreenText(std::string_view text) { screen_bytes.append(text); }
 
 // The screen sink sees the raw code page bytes, with standard output switched off.
 void ShowScreenSink() {
-  ConsoleSetScreenSink(CollectScreenByte);
+  ConsoleSetScreenSink(CollectScreenText);
   ConsoleSetStdoutCopy(false);
   WriteText("A\xC4");
   WriteLineEnd();
