@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
+#include "frontend/image_match.h"
 #include "frontend/pty_terminal.h"
 #include "viewer/xbin_fixture.h"
 
@@ -72,6 +74,37 @@ TEST_F(TerminalChoiceTest, TheTerminalsAnswerChoosesTheProtocol) {
     TypeOnPty(viewer, "\x1b");
     EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
   }
+}
+
+// Symbols: the graphics screens with chafa's block symbols (more shapes than the half
+// block of cells), the text screens still as cells, and no image anywhere.
+TEST_F(TerminalChoiceTest, SymbolsDrawGraphicsScreensWithBlockSymbols) {
+  const std::string own_palette = dir_.File("palette.xb");
+  WriteWholeFile(own_palette, CustomFontPicture());
+  PtyProgram viewer;
+  ASSERT_TRUE(StartOnPty(viewer, {XB_VISTREL_BIN, "--display=terminal",
+                                  "--terminal-graphics=symbols", own_palette},
+                         {"TERM=xterm-256color"}, 100, 40, 0, 0));
+  ASSERT_TRUE(ReadPtyUntil(
+      viewer, [](const std::string& out) { return Contains(out, kMenuEnd); }, 5000));
+  const size_t menu_end = viewer.output.size();
+  TypeOnPty(viewer, "p");
+  // Block elements are U+2580 to U+259F: E2 96 80 to E2 96 9F in UTF-8.
+  std::set<std::string> shapes;
+  ReadPtyUntil(
+      viewer,
+      [&](const std::string& out) {
+        for (size_t at = out.find("\xe2\x96", menu_end); at != std::string::npos;
+             at = out.find("\xe2\x96", at + 3)) {
+          shapes.insert(out.substr(at, 3));
+        }
+        return shapes.size() >= 4;
+      },
+      5000);
+  EXPECT_GE(shapes.size(), 4u) << "block symbols of several shapes";
+  TypeOnPty(viewer, "\x1b\x1b");
+  EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
+  EXPECT_FALSE(Contains(viewer.output, "\x1bP0;1;0q") || Contains(viewer.output, "\x1b_Ga=T"));
 }
 
 TEST_F(TerminalChoiceTest, TwentyFourBitColourOnlyWhereTheEnvironmentDeclaresIt) {
