@@ -159,11 +159,10 @@ ImagePlacement PlaceFrame(int frame_width, int frame_height, const TerminalGeome
 
 void ScaleFrame(const Frame& frame, int width, int height, int out_width, int out_height,
                 Frame& out) {
-  constexpr uint32_t kOpaque = 0xFF000000;
   const auto stride = static_cast<size_t>(out_width);
   out.width = out_width;
   out.height = out_height;
-  out.pixels.assign(stride * static_cast<size_t>(out_height), kOpaque);
+  out.pixels.assign(stride * static_cast<size_t>(out_height), 0);
   if (width % frame.width == 0 && height % frame.height == 0 && width >= frame.width) {
     const int fx = width / frame.width;
     const int fy = height / frame.height;
@@ -171,7 +170,7 @@ void ScaleFrame(const Frame& frame, int width, int height, int out_width, int ou
       const uint32_t* in = &frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width)];
       uint32_t* first = &out.pixels[static_cast<size_t>(y * fy) * stride];
       uint32_t* to = first;
-      for (int x = 0; x < frame.width; ++x) to = std::fill_n(to, fx, in[x] | kOpaque);
+      for (int x = 0; x < frame.width; ++x) to = std::fill_n(to, fx, in[x]);
       for (int k = 1; k < fy; ++k) std::copy(first, to, first + static_cast<size_t>(k) * stride);
     }
     return;
@@ -193,7 +192,7 @@ void ScaleFrame(const Frame& frame, int width, int height, int out_width, int ou
         }
       }
       const auto n = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
-      to[x] = kOpaque | (r / n) << 16 | (g / n) << 8 | (b / n);
+      to[x] = (r / n) << 16 | (g / n) << 8 | (b / n);
     }
   }
 }
@@ -247,10 +246,16 @@ void AppendImage(TerminalImage& image, const Frame& frame, const TerminalGeometr
     AppendKittyPng(image, out);
     return;
   }
-  // Opaque 0xAARRGGBB words are B, G, R, A bytes in memory on this little-endian host.
-  chafa_canvas_draw_all_pixels(image.canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED,
-                               reinterpret_cast<const guint8*>(image.scaled.pixels.data()),
-                               image.source_width, image.source_height, image.source_width * 4);
+  // chafa takes packed RGB a third faster than RGBA (which it un-premultiplies).
+  image.rgb.resize(image.scaled.pixels.size() * 3);
+  uint8_t* to = image.rgb.data();
+  for (const uint32_t pixel : image.scaled.pixels) {
+    *to++ = static_cast<uint8_t>(pixel >> 16);
+    *to++ = static_cast<uint8_t>(pixel >> 8);
+    *to++ = static_cast<uint8_t>(pixel);
+  }
+  chafa_canvas_draw_all_pixels(image.canvas, CHAFA_PIXEL_RGB8, image.rgb.data(),
+                               image.source_width, image.source_height, image.source_width * 3);
   GString* printed = chafa_canvas_print(image.canvas, image.info);
   out.append(printed->str, printed->len);
   g_string_free(printed, TRUE);

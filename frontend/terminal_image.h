@@ -43,8 +43,9 @@ struct TerminalImage {
   ImagePlacement placement;
   int source_width = 0;  // the size of the scaled image, padded to the canvas
   int source_height = 0;
-  Frame scaled;              // the scaled frame, opaque (alpha 0xFF over 0xRRGGBB)
+  Frame scaled;              // the scaled frame, padded to the canvas
   std::vector<uint8_t> png;  // kitty: the scaled frame as PNG
+  std::vector<uint8_t> rgb;  // the others: the scaled frame as packed RGB for chafa
   bool shown_valid = false;   // `shown` is what the terminal shows (cells drawn since: false)
   Frame shown;
   TerminalGeometry shown_geometry;  // the terminal `shown` was drawn for
@@ -58,8 +59,8 @@ ImagePlacement PlaceFrame(int frame_width, int frame_height, const TerminalGeome
                           int max_width, int max_height, bool reserve_last_row);
 
 // The frame scaled to `width` x `height` at the top left of an `out_width` x
-// `out_height` frame, the rest black, every pixel opaque (0xFF in the top byte): whole
-// factors repeat pixels, other sizes take the mean of the pixels each one covers.
+// `out_height` frame, the rest black: whole factors repeat pixels, other sizes take the
+// mean of the pixels each one covers.
 void ScaleFrame(const Frame& frame, int width, int height, int out_width, int out_height,
                 Frame& out);
 
