@@ -65,6 +65,12 @@ int WaitChild(Child& child, int seconds) {
   return -1;
 }
 
+XServer::~XServer() {
+  if (process.pid <= 0) return;
+  kill(process.pid, SIGTERM);
+  WaitChild(process, 5);
+}
+
 bool StartXServer(XServer& server, const std::string& size) {
   int fds[2];
   if (pipe(fds) != 0) return false;
@@ -97,16 +103,19 @@ bool StartXServer(XServer& server, const std::string& size) {
   return true;
 }
 
+// Started again when it stops at once: on a busy machine a new server may refuse the
+// first connection.
 bool StartWindowManager(const XServer& server, Child& manager, const std::string& out_path) {
   const std::string display = "DISPLAY=" + server.display;
-  StartChild(manager, {"openbox", "--sm-disable"}, {display}, out_path);
   RunOptions options;
   options.env = {display};
   options.timeout_seconds = 5;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (RunProgram({"/usr/bin/env", "wmctrl", "-m"}, options).exit_code == 0) return true;
+    if (manager.pid <= 0) StartChild(manager, {"openbox", "--sm-disable"}, {display}, out_path);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (RunProgram({"/usr/bin/env", "wmctrl", "-m"}, options).exit_code == 0) return true;
+    if (waitpid(manager.pid, nullptr, WNOHANG) == manager.pid) manager.pid = -1;
   }
   return false;
 }

@@ -30,6 +30,9 @@ int WaitChild(Child& child, int seconds);
 struct XServer {
   Child process;
   std::string display;  // ":N", empty when it did not start
+  // Ended with SIGTERM, so that it removes its socket: a stale one can be taken for a
+  // free display by the next server while another is starting on it.
+  ~XServer();
 };
 bool StartXServer(XServer& server, const std::string& size = "2048x1536");
 // A window manager (openbox) on the server, once it answers; its output into `out_path`.

@@ -37,7 +37,8 @@ class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
     screen_height_ = GetParam().second;
     ASSERT_TRUE(StartXServer(x_, std::to_string(screen_width_) + "x" + std::to_string(screen_height_)))
         << "Xvfb did not start";
-    ASSERT_TRUE(StartWindowManager(x_, wm_, dir_.File("wm.out"))) << "openbox did not start";
+    ASSERT_TRUE(StartWindowManager(x_, wm_, dir_.File("wm.out")))
+        << "openbox did not start: " << ReadTextFile(dir_.File("wm.out"));
   }
 
   RunResult X(const std::vector<std::string>& argv) { return OnDisplay(x_, argv); }

@@ -101,9 +101,13 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunCleanly) {
 }
 
 TEST_F(WindowTest, CtrlCIsCtrlBreak) {
+  const std::vector<RgbImage> screens = Snapshots("");
+  ASSERT_GE(screens.size(), 1u);
   Child viewer;
   const std::string id = StartViewer(viewer, 1);
   ASSERT_FALSE(id.empty());
+  // Typed once the menu is up, so that the window has taken the whole key press.
+  ASSERT_TRUE(ShowsScreen(id, screens[0], 1));
   Type(id, "ctrl+c");
   EXPECT_EQ(WaitChild(viewer, 20), 255);
   const std::string out = ReadTextFile(dir_.File("viewer.out"));

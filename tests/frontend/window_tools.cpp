@@ -41,9 +41,17 @@ std::string StartWindowedViewer(Child& viewer, const XServer& server,
   argv.insert(argv.end(), options.begin(), options.end());
   argv.push_back(picture);
   StartChild(viewer, argv, {"DISPLAY=" + server.display, AsanOptionsWithoutLeakCheck()}, out_path);
-  const RunResult search = OnDisplay(server, {"/usr/bin/env", "xdotool", "search", "--sync",
-                                              "--onlyvisible", "--pid", std::to_string(viewer.pid)});
-  return search.out.substr(0, search.out.find('\n'));
+  // Asked again until it answers: a search can fail outright when another window (the
+  // window manager's) goes away while it looks.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const RunResult search = OnDisplay(server, {"/usr/bin/env", "xdotool", "search",
+                                                "--onlyvisible", "--pid", std::to_string(viewer.pid)});
+    const std::string id = search.out.substr(0, search.out.find('\n'));
+    if (!id.empty()) return id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::string();
 }
 
 std::vector<RgbImage> HeadlessSnapshots(const std::string& picture, const std::string& keys,
