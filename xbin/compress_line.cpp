@@ -78,6 +78,7 @@ struct Marks {
   uint64_t same_char[kMarkWords];  // bit p: cell p and the next have equal characters
   uint64_t same_attr[kMarkWords];
   uint64_t ends[4][kMarkWords];  // by kind index, bit p: the run ends before cell p + 1
+  uint8_t kinds[kMarkedCells + kBlockCells];  // the kind index of a run opened at cell p
 };
 
 // Marks the cells from `start` on, as far as the segment needs; a cell without a next
@@ -96,6 +97,11 @@ int MarkSegment(const Line& line, int start, Marks& m) {
       const __m128i hi = _mm_cmpeq_epi8(Load(from + 16), Load(from + 18));
       // A word compare byte is negative where the attributes are equal; moved up by
       // a byte, where the characters are.
+      const __m128i kind_bits = _mm_set1_epi16(0x0201);
+      const __m128i kinds_lo = _mm_and_si128(lo, kind_bits);
+      const __m128i kinds_hi = _mm_and_si128(hi, kind_bits);
+      Store(m.kinds + p, _mm_packus_epi16(_mm_srli_epi16(_mm_or_si128(kinds_lo, _mm_slli_epi16(kinds_lo, 8)), 8),
+                                          _mm_srli_epi16(_mm_or_si128(kinds_hi, _mm_slli_epi16(kinds_hi, 8)), 8)));
       const auto a = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
       const auto c = static_cast<uint32_t>(
           _mm_movemask_epi8(_mm_packs_epi16(_mm_slli_epi16(lo, 8), _mm_slli_epi16(hi, 8))));
@@ -108,6 +114,7 @@ int MarkSegment(const Line& line, int start, Marks& m) {
     m.same_attr[w] = attrs & keep;
   }
   for (int w = words; w < words + 3; ++w) m.same_char[w] = m.same_attr[w] = 0;
+  m.kinds[marked] = 0;  // the line's last cell opens a LiteralRun
   for (int w = 0; w < words + 2; ++w) {
     const uint64_t c0 = m.same_char[w];
     const uint64_t a0 = m.same_attr[w];
@@ -161,8 +168,7 @@ void CompressLine(BufferedFile& out, const uint16_t* cells, uint16_t width) {
       const int p = j - start;
       const int q = p >> 6;
       const int bit = p & 63;
-      const auto kind_index = static_cast<int>((marks.same_char[q] >> bit & 1) |
-                                               (marks.same_attr[q] >> bit & 1) << 1);
+      const int kind_index = marks.kinds[p];
       const uint64_t* ends = marks.ends[kind_index];
       const uint64_t reach = ends[q] >> bit | (ends[q + 1] << 1) << (63 - bit);
       int further = std::countr_zero(reach | uint64_t{1} << (MaxRunCells - 1));
