@@ -66,7 +66,7 @@ struct ConsoleState {
     while (c < end) {
       const char* plain = c;
       if (!carriage_return_pending) {
-        while (plain < end && static_cast<uint8_t>(*plain) >= 32 && static_cast<uint8_t>(*plain) < 127) ++plain;
+        while (plain < end && static_cast<uint8_t>(*plain - 32) < 127 - 32) ++plain;
         buffer.append(c, static_cast<size_t>(plain - c));
       }
       if (plain < end) PutStdoutByte(static_cast<uint8_t>(*plain++));

@@ -49,8 +49,9 @@ namespace {
 // The decimal digits of a count, written backwards so that they end at `end`.
 char* DigitsEndingAt(char* end, uint32_t value) {
   do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
+    const uint32_t rest = value / 10;
+    *--end = static_cast<char>('0' + (value - 10 * rest));
+    value = rest;
   } while (value != 0);
   return end;
 }
