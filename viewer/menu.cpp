@@ -9,7 +9,7 @@
 #include "viewer/show_image.h"
 #include "viewer/show_palette.h"
 #include "viewer/viewer_state.h"
-#include "xbin_vga/picture_mode.h"
+#include "viewer/vga/picture_mode.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "pc/display_window.h"
 #include "common/screen_console.h"
 #include "viewer/viewer_state.h"
-#include "xbin_vga/vga_ops.h"
+#include "viewer/vga/vga_ops.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/messages.h"
 #include "common/screen_console.h"
 #include "viewer/header_check.h"
-#include "xbin_vga/vga_ops.h"
+#include "viewer/vga/vga_ops.h"
 #include "viewer/viewer_state.h"
 
 namespace {

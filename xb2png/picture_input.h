@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "xbin_vga/picture_mode.h"
+#include "viewer/vga/picture_mode.h"
 
 // Opens and checks `name` into the program's picture: empty on success, else the
 // message. The file stays open until ClosePicture.

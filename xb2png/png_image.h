@@ -6,7 +6,7 @@
 #include <string>
 
 #include "xb2png/png_output.h"
-#include "xbin_vga/picture_rows.h"
+#include "viewer/vga/picture_rows.h"
 
 struct PngJob {
   PictureRows rows;

@@ -6,7 +6,7 @@
 #include "xb2png/picture_input.h"
 #include "xb2png/png_image.h"
 #include "xb2png/xb2png_state.h"
-#include "xbin_vga/vga_ops.h"
+#include "viewer/vga/vga_ops.h"
 
 namespace {
 

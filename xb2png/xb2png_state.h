@@ -7,7 +7,7 @@
 
 #include "bufile/buffered_file.h"
 #include "xbin/xbin_check.h"
-#include "xbin_vga/picture_mode.h"
+#include "viewer/vga/picture_mode.h"
 
 enum class InputFormat { FromContent, Xbin, Adf, Bin };
 

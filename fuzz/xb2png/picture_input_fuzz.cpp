@@ -13,8 +13,8 @@
 #include "support/xbin_reference.h"
 #include "xb2png/picture_input.h"
 #include "xb2png/xb2png_state.h"
-#include "xbin_vga/picture_rows.h"
-#include "xbin_vga/vga_ops.h"
+#include "viewer/vga/picture_rows.h"
+#include "viewer/vga/vga_ops.h"
 
 namespace {
 

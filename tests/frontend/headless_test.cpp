@@ -17,7 +17,7 @@
 #include "common/screen_console.h"
 #include "pc/bios/video_bios.h"
 #include "support/test_support.h"
-#include "xbin_vga/vga_ops.h"
+#include "viewer/vga/vga_ops.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "pc/access_log.h"
 #include "pc/vga/adapter.h"
 #include "pc/bios/video_bios.h"
-#include "xbin_vga/vga_ops.h"
+#include "viewer/vga/vga_ops.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "xbin_vga/picture_rows.h"
+#include "viewer/vga/picture_rows.h"
 
 #include "pc/render/render.h"
 

@@ -1,4 +1,4 @@
-#include "xbin_vga/vga_ops.h"
+#include "viewer/vga/vga_ops.h"
 
 #include "pc/display_window.h"
 #include "pc/io_map.h"

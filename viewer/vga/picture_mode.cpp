@@ -1,7 +1,7 @@
-#include "xbin_vga/picture_mode.h"
+#include "viewer/vga/picture_mode.h"
 
 #include "xbin/xbin_format.h"
-#include "xbin_vga/vga_ops.h"
+#include "viewer/vga/vga_ops.h"
 
 void SetPictureMode(const PictureLook& look) {
   if (!look.nine_dots) SetEightDotChars();
