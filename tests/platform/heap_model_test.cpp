@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "common/memory.h"
 #include "platform/heap_model.h"
@@ -68,6 +70,50 @@ TEST_F(HeapModelTest, ShrinkingBelowUseLeavesNothingFree) {
   EXPECT_EQ(HeapLargestFree(), 0);
   EXPECT_EQ(HeapAllocate(1), nullptr);
   HeapRelease(block, 800);
+}
+
+// More lines than one chunk of large blocks holds, so blocks come from several.
+TEST_F(HeapModelTest, LargeBlocksHoldTheirBytesAcrossChunks) {
+  constexpr uint16_t line_bytes = 64000;
+  const int64_t before = HeapInUse();
+  std::vector<uint8_t*> lines;
+  for (int i = 0; i < 600; ++i) {
+    lines.push_back(static_cast<uint8_t*>(HeapAllocate(line_bytes)));
+    ASSERT_NE(lines.back(), nullptr);
+    std::memset(lines.back(), i & 0xFF, line_bytes);
+  }
+  for (int i = 0; i < 600; ++i) {
+    const std::vector<uint8_t> expected(line_bytes, static_cast<uint8_t>(i & 0xFF));
+    ASSERT_EQ(std::memcmp(lines[i], expected.data(), line_bytes), 0) << "line " << i;
+  }
+  EXPECT_EQ(HeapInUse() - before, 600 * line_bytes);
+  for (uint8_t* line : lines) HeapRelease(line, line_bytes);
+  EXPECT_EQ(HeapInUse(), before);
+}
+
+// Released large blocks serve later requests of their size, so a program that takes
+// and releases blocks again and again keeps its memory.
+TEST_F(HeapModelTest, ReleasedLargeBlocksAreHandedOutAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitizer builds keep every block in malloc";
+#endif
+  void* first = HeapAllocate(40000);
+  void* second = HeapAllocate(40000);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  HeapRelease(first, 40000);
+  HeapRelease(second, 40000);
+  // Any size of the same 64-byte step takes a released block, the last released first.
+  void* again = HeapAllocate(40000 - 30);
+  void* then = HeapAllocate(40000);
+  void* fresh = HeapAllocate(40000);
+  EXPECT_EQ(again, second);
+  EXPECT_EQ(then, first);
+  EXPECT_NE(fresh, first);
+  EXPECT_NE(fresh, second);
+  HeapRelease(again, 40000 - 30);
+  HeapRelease(then, 40000);
+  HeapRelease(fresh, 40000);
 }
 
 }  // namespace
