@@ -38,6 +38,13 @@ bool DosSeek(DosFile& file, int32_t position) {
   return done;
 }
 
+[[gnu::noinline]] int32_t DosReadPieces(DosFile& file, const ReadPiece* pieces, int count) {
+  if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
+  int32_t done = Files().ReadPieces(file, pieces, count);
+  if (done == HostIoFailed) RuntimeError(RtDiskRead, __builtin_return_address(0));
+  return done;
+}
+
 [[gnu::noinline]] int32_t DosWrite(DosFile& file, const void* source, int32_t count) {
   if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
   int32_t done = Files().Write(file, source, count);

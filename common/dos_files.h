@@ -17,6 +17,9 @@ bool DosOpenForReading(DosFile& file);
 bool DosCreate(DosFile& file);
 bool DosSeek(DosFile& file, int32_t position);
 int32_t DosRead(DosFile& file, void* destination, int32_t count);
+// Up to MaxReadPieces pieces filled in turn with one transfer; a failure after the first
+// byte is a short count that the next read meets.
+int32_t DosReadPieces(DosFile& file, const ReadPiece* pieces, int count);
 int32_t DosWrite(DosFile& file, const void* source, int32_t count);
 int32_t DosSize(DosFile& file);
 // The size without the stop: HostIoFailed when the layer cannot give it.

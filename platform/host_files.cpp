@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -158,6 +159,49 @@ struct PosixFiles final : FileLayer {
     return done;
   }
 
+  int32_t ReadPieces(DosFile& file, const ReadPiece* pieces, int count) override {
+    int64_t total = 0;
+    for (int i = 0; i < count; ++i) {
+      if (pieces[i].count < 0) return HostIoFailed;
+      total += pieces[i].count;
+    }
+    // At a known end or near the position limit, Read applies the rules piece by piece.
+    if (count > MaxReadPieces || known_positions.AtKnownEnd(file.handle) ||
+        RoomBelowPositionLimit(file.handle) < total) {
+      return FileLayer::ReadPieces(file, pieces, count);
+    }
+    iovec vectors[MaxReadPieces];
+    for (int i = 0; i < count; ++i) {
+      vectors[i] = {pieces[i].destination, static_cast<size_t>(pieces[i].count)};
+    }
+    iovec* rest = vectors;
+    int left = count;
+    int32_t done = 0;
+    while (left > 0) {
+      const ssize_t n = ::readv(file.handle, rest, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        known_positions.At(file.handle) = PositionUnknown;
+        return done > 0 ? done : HostIoFailed;
+      }
+      if (n == 0) break;
+      done += static_cast<int32_t>(n);
+      // On past the pieces this transfer filled, into the one it left part-way.
+      auto filled = static_cast<size_t>(n);
+      while (left > 0 && filled >= rest->iov_len) {
+        filled -= rest->iov_len;
+        ++rest;
+        --left;
+      }
+      if (left > 0) {
+        rest->iov_base = static_cast<uint8_t*>(rest->iov_base) + filled;
+        rest->iov_len -= filled;
+      }
+    }
+    known_positions.Advance(file.handle, done);
+    return done;
+  }
+
   int32_t Write(DosFile& file, const void* source, int32_t count) override {
     // A file that grows to 2 GiB could no longer be measured or addressed.
     if (count < 0 || RoomBelowPositionLimit(file.handle) < count) return HostIoFailed;
@@ -207,6 +251,17 @@ PosixFiles host_files;
 FileLayer* installed_layer = nullptr;
 
 }  // namespace
+
+int32_t FileLayer::ReadPieces(DosFile& file, const ReadPiece* pieces, int count) {
+  int32_t done = 0;
+  for (int i = 0; i < count; ++i) {
+    const int32_t n = Read(file, pieces[i].destination, pieces[i].count);
+    if (n == HostIoFailed) return done > 0 ? done : HostIoFailed;
+    done += n;
+    if (n < pieces[i].count) break;
+  }
+  return done;
+}
 
 void ReserveStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

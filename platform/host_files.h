@@ -12,6 +12,14 @@ struct DosFile {
 // (a full disk or a file-size limit is a short count, never this).
 constexpr int32_t HostIoFailed = -1;
 
+// One part of a scattered read: `count` bytes to `destination`.
+struct ReadPiece {
+  void* destination;
+  int32_t count;
+};
+// The most pieces one scattered read takes (the host's own limit).
+constexpr int MaxReadPieces = 1024;
+
 struct FileLayer {
   virtual ~FileLayer() = default;
   // Opens an existing file for reading and writing; when write access is refused and
@@ -27,6 +35,11 @@ struct FileLayer {
   // Bytes transferred (short counts are no error), or HostIoFailed.
   virtual int32_t Read(DosFile& file, void* destination, int32_t count) = 0;
   virtual int32_t Write(DosFile& file, const void* source, int32_t count) = 0;
+  // The pieces filled in turn, as a Read of each would fill them, with one transfer
+  // where the layer has one (this default reads piece by piece). Bytes transferred: a
+  // short count at the end of the file, and also at a failure after the first byte
+  // (the next read meets it); HostIoFailed when nothing could be read.
+  virtual int32_t ReadPieces(DosFile& file, const ReadPiece* pieces, int count);
   // Length in bytes, or HostIoFailed (also for a length that needs more than 31 bits).
   virtual int32_t Size(DosFile& file) = 0;
   // False when the host reports a failure on close.

@@ -1,5 +1,7 @@
 #include "quiltor/tile_grid.h"
 
+#include <algorithm>
+
 #include "common/console.h"
 #include "common/dos_files.h"
 #include "common/memory.h"
@@ -118,7 +120,24 @@ void WriteSummary() {
   WriteLine(" Characters");
 }
 
-// Each tile row goes with one read straight to its place in the picture line.
+// Tile rows `from` up to `to` (counted from 0) with one transfer, each straight to its
+// place in its picture line; the rows now complete. A row the transfer left part-way is
+// finished by a read of its own, so that a failing disk stops the program at that row
+// as a read of each row would.
+int ReadTileRows(DosFile& tile, int column, int first_line, int from, int to) {
+  const int32_t row_bytes = 2 * int32_t{Quiltor.TileWidth};
+  ReadPiece pieces[MaxReadPieces];
+  for (int i = from; i < to; ++i) {
+    pieces[i - from] = {Quiltor.PictureLine[first_line + i] + column * Quiltor.TileWidth, row_bytes};
+  }
+  const int32_t done = DosReadPieces(tile, pieces, to - from);
+  const int complete = from + done / row_bytes;
+  if (complete == to) return to;
+  const int32_t part = done % row_bytes;
+  auto* rest = static_cast<uint8_t*>(pieces[complete - from].destination) + part;
+  return DosRead(tile, rest, row_bytes - part) == row_bytes - part ? complete + 1 : complete;
+}
+
 void LoadTile(int column, int row) {
   const std::string name = TileName(column, row);
   WriteText(name);
@@ -128,17 +147,20 @@ void LoadTile(int column, int row) {
   if (!DosOpenForReading(tile)) FatalError("Error opening file " + name);
   SauceTrailer trailer;
   const int32_t data_length = TileDataLength(tile, name, trailer);
-  const int32_t row_bytes = 2 * int32_t{Quiltor.TileWidth};
+  // A row that reaches into the trailer is as missing as one past the file's end.
+  const int rows_in_data =
+      std::min<int32_t>(Quiltor.TileHeight, data_length / (2 * int32_t{Quiltor.TileWidth}));
   const int first_line = row * Quiltor.TileHeight;
+  int rows_read = 0;
   for (int i = 1; i <= Quiltor.TileHeight; ++i) {
     WriteText(name);
     WriteText(" Line:");
     WriteProgressCount(i, Quiltor.TileHeight);
-    uint16_t* destination = Quiltor.PictureLine[first_line + i - 1] + column * Quiltor.TileWidth;
-    // A row that reaches into the trailer is as missing as one past the file's end.
-    if (i * row_bytes > data_length || DosRead(tile, destination, row_bytes) < row_bytes) {
-      FatalError("Error reading file " + name);
+    if (i > rows_read && i <= rows_in_data) {
+      rows_read = ReadTileRows(tile, column, first_line, i - 1,
+                               std::min(rows_in_data, i - 1 + MaxReadPieces));
     }
+    if (i > rows_read) FatalError("Error reading file " + name);
   }
   DosClose(tile);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/dos_files.h"
+#include "support/fake_files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -99,6 +100,63 @@ TEST(HostFiles, IdentityTellsTwoNamesOfOneFile) {
   EXPECT_TRUE(device[0] == device[1] && inode[0] == inode[1]);
   EXPECT_FALSE(device[0] == device[2] && inode[0] == inode[2]);
   EXPECT_FALSE(Files().Identity(dir.File("missing").c_str(), device[0], inode[0]));
+}
+
+// A scattered read fills its pieces as reads of each would, the host's in one transfer
+// and any other layer's piece by piece: up to the end of the file, and the file's
+// position is then just past the bytes it gave.
+TEST(HostFiles, ReadPiecesFillsEachPieceInTurnUpToTheEnd) {
+  std::vector<uint8_t> content(10000);
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  const struct {
+    const char* name;
+    int32_t start;
+    std::vector<int32_t> sizes;
+    int32_t done;
+  } cases[] = {
+      {"WholePieces", 0, {100, 6400, 1, 0, 50}, 6551},
+      {"ShortInsideAPiece", 9000, {500, 800, 100}, 1000},
+      {"EndingAtAPieceEnd", 8000, {1000, 1000, 5}, 2000},
+      {"AtTheEnd", 10000, {10}, 0},
+      {"MostPieces", 100, std::vector<int32_t>(MaxReadPieces, 9), 9 * MaxReadPieces},
+      {"MorePiecesThanOneTransfer", 100, std::vector<int32_t>(MaxReadPieces + 1, 9),
+       9 * (MaxReadPieces + 1)},
+  };
+  TempDir dir;
+  const std::string path = dir.File("pieces.bin");
+  WriteWholeFile(path, content);
+  FakeFiles fake;
+  fake.Put(path, content);
+  for (FileLayer* layer : {static_cast<FileLayer*>(nullptr), static_cast<FileLayer*>(&fake)}) {
+    UseFileLayer(layer);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (layer ? " fake" : " host"));
+      DosFile file;
+      DosAssign(file, path.c_str());
+      ASSERT_TRUE(DosOpenForReading(file));
+      ASSERT_TRUE(DosSeek(file, c.start));
+      // Each piece in a buffer of its own, with room behind it that must stay untouched.
+      std::vector<std::vector<uint8_t>> buffers;
+      std::vector<ReadPiece> pieces;
+      for (int32_t size : c.sizes) buffers.emplace_back(static_cast<size_t>(size) + 4, 0xEE);
+      for (size_t i = 0; i < buffers.size(); ++i) pieces.push_back({buffers[i].data(), c.sizes[i]});
+      EXPECT_EQ(DosReadPieces(file, pieces.data(), static_cast<int>(pieces.size())), c.done);
+      std::vector<uint8_t> got;
+      for (size_t i = 0; i < buffers.size(); ++i) {
+        got.insert(got.end(), buffers[i].begin(), buffers[i].begin() + c.sizes[i]);
+      }
+      std::vector<uint8_t> expected(content.begin() + c.start, content.begin() + c.start + c.done);
+      expected.resize(got.size(), 0xEE);
+      EXPECT_EQ(got, expected);
+      for (const auto& buffer : buffers) EXPECT_EQ(buffer.back(), 0xEE);
+      uint8_t next = 0xEE;
+      const bool more = c.start + c.done < 10000;
+      EXPECT_EQ(DosRead(file, &next, 1), more ? 1 : 0);
+      EXPECT_EQ(next, more ? content[static_cast<size_t>(c.start + c.done)] : 0xEE);
+      DosClose(file);
+    }
+  }
+  UseFileLayer(nullptr);
 }
 
 }  // namespace
