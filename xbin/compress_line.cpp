@@ -1,7 +1,5 @@
 #include "xbin/compress_line.h"
 
-#include <emmintrin.h>
-
 #include <bit>
 #include <cstring>
 
@@ -15,7 +13,8 @@
 // word, with vector compares of the line's 16-bit cells (character in the low byte);
 // word operations then give, for each kind, the cells before which a run of that kind
 // ends. A run's end is then one count of trailing zeros: runs follow one another with
-// no branch that depends on the art.
+// no branch that depends on the art. The vectors are the compilers' generic ones, so
+// the same code becomes SSE2 on x86-64 and NEON on arm64.
 
 namespace {
 
@@ -45,8 +44,38 @@ constexpr int kBlockCells = 16;
 constexpr int kTailReal = 2 * kBlockCells;
 constexpr int kTailCells = kTailReal + kBlockCells;
 
-__m128i Load(const uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
-void Store(uint8_t* bytes, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), v); }
+// The byte views below put a cell's character first.
+static_assert(std::endian::native == std::endian::little);
+
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint16_t Words8 __attribute__((vector_size(16)));
+typedef uint64_t Quads2 __attribute__((vector_size(16)));
+
+Bytes16 Load(const uint8_t* bytes) {
+  Bytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+void Store(uint8_t* bytes, Bytes16 v) { std::memcpy(bytes, &v, sizeof v); }
+Words8 Words(Bytes16 v) { return reinterpret_cast<Words8>(v); }
+
+// The low (character) or the high (attribute) bytes of 16 cells, 8 from each vector.
+Bytes16 LowBytes(Words8 a, Words8 b) {
+  return __builtin_shufflevector(reinterpret_cast<Bytes16>(a), reinterpret_cast<Bytes16>(b), 0, 2,
+                                 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+}
+Bytes16 HighBytes(Words8 a, Words8 b) {
+  return __builtin_shufflevector(reinterpret_cast<Bytes16>(a), reinterpret_cast<Bytes16>(b), 1, 3,
+                                 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+}
+
+// Bit `bit` of each of the 8 bytes of x, gathered into one byte (byte i's as bit i),
+// as no vector extension has a mask move: the multiply adds copies of x shifted so
+// that byte i's bit lands on bit 56 + i, and no other copy's bit reaches the top byte.
+template <int bit>
+uint64_t ByteBits(uint64_t x) {
+  return (x & uint64_t{0x0101010101010101} << bit) * (uint64_t{0x0102040810204080} >> bit) >> 56;
+}
 
 struct Line {
   const uint8_t* bytes;
@@ -93,20 +122,18 @@ int MarkSegment(const Line& line, int start, Marks& m) {
       const int p = 64 * w + 16 * part;
       if (p >= marked) break;
       const uint8_t* from = line.Block(start + p);
-      const __m128i lo = _mm_cmpeq_epi8(Load(from), Load(from + 2));
-      const __m128i hi = _mm_cmpeq_epi8(Load(from + 16), Load(from + 18));
-      // A word compare byte is negative where the attributes are equal; moved up by
-      // a byte, where the characters are.
-      const __m128i kind_bits = _mm_set1_epi16(0x0201);
-      const __m128i kinds_lo = _mm_and_si128(lo, kind_bits);
-      const __m128i kinds_hi = _mm_and_si128(hi, kind_bits);
-      Store(m.kinds + p, _mm_packus_epi16(_mm_srli_epi16(_mm_or_si128(kinds_lo, _mm_slli_epi16(kinds_lo, 8)), 8),
-                                          _mm_srli_epi16(_mm_or_si128(kinds_hi, _mm_slli_epi16(kinds_hi, 8)), 8)));
-      const auto a = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
-      const auto c = static_cast<uint32_t>(
-          _mm_movemask_epi8(_mm_packs_epi16(_mm_slli_epi16(lo, 8), _mm_slli_epi16(hi, 8))));
-      attrs |= uint64_t{a} << (16 * part);
-      chars |= uint64_t{c} << (16 * part);
+      const Words8 lo = Words(reinterpret_cast<Bytes16>(Load(from) == Load(from + 2)));
+      const Words8 hi = Words(reinterpret_cast<Bytes16>(Load(from + 16) == Load(from + 18)));
+      // A cell's compare word has its low byte set where the characters are equal and
+      // its high byte where the attributes are; masked to 1 and 2 and folded into the
+      // high byte, it is the cell's kind index. The marks are the kinds' bits 0 and 1.
+      const Words8 kinds_lo = lo & 0x0201;
+      const Words8 kinds_hi = hi & 0x0201;
+      const Bytes16 kinds = HighBytes(kinds_lo | kinds_lo << 8, kinds_hi | kinds_hi << 8);
+      Store(m.kinds + p, kinds);
+      const Quads2 halves = reinterpret_cast<Quads2>(kinds);
+      chars |= (ByteBits<0>(halves[0]) | ByteBits<0>(halves[1]) << 8) << (16 * part);
+      attrs |= (ByteBits<1>(halves[0]) | ByteBits<1>(halves[1]) << 8) << (16 * part);
     }
     const int left = marked - 64 * w;
     const uint64_t keep = left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
@@ -136,17 +163,16 @@ int MarkSegment(const Line& line, int start, Marks& m) {
 void CopyLaterBlocks(const Line& line, int kind_index, int j, int k, uint8_t* run) {
   for (int b = j + kBlockCells; b < k; b += kBlockCells) {
     const uint8_t* from = line.Block(b);
-    const __m128i lo = Load(from);
-    const __m128i hi = Load(from + 16);
+    const Bytes16 lo = Load(from);
+    const Bytes16 hi = Load(from + 16);
     const int at = b - j;
     if (kind_index == 0) {
       Store(run + 1 + 2 * at, lo);
       Store(run + 17 + 2 * at, hi);
     } else if (kind_index == 1) {
-      Store(run + 2 + at, _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+      Store(run + 2 + at, HighBytes(Words(lo), Words(hi)));
     } else {
-      const __m128i low = _mm_set1_epi16(0x00FF);
-      Store(run + 2 + at, _mm_packus_epi16(_mm_and_si128(lo, low), _mm_and_si128(hi, low)));
+      Store(run + 2 + at, LowBytes(Words(lo), Words(hi)));
     }
   }
 }
@@ -158,7 +184,6 @@ void CompressLine(BufferedFile& out, const uint16_t* cells, uint16_t width) {
   const Line line(cells, width);
   Marks marks;
   uint8_t local_run[1 + MaxRunData];
-  const __m128i low_bytes = _mm_set1_epi16(0x00FF);
   int j = 0;
   while (j < line.width) {
     const int start = j;
@@ -183,17 +208,14 @@ void CompressLine(BufferedFile& out, const uint16_t* cells, uint16_t width) {
       // (LiteralRun, and the first cell of every kind), then, from byte 2 on, the
       // attributes (CharRun) or the characters (AttrRun) of the cells from j on.
       const uint8_t* from = line.Block(j);
-      const __m128i lo = Load(from);
-      const __m128i hi = Load(from + 16);
+      const Bytes16 lo = Load(from);
+      const Bytes16 hi = Load(from + 16);
       Store(run + 1, lo);
       Store(run + 17, hi);
-      const __m128i shift = _mm_cvtsi32_si128(kind_index == 1 ? 8 : 0);
-      const __m128i bytes = _mm_packus_epi16(_mm_and_si128(_mm_srl_epi16(lo, shift), low_bytes),
-                                             _mm_and_si128(_mm_srl_epi16(hi, shift), low_bytes));
-      const __m128i take = Load(kSharedByteRun[kind_index]);
-      const __m128i shared = _mm_and_si128(take, bytes);
-      const __m128i as_is = _mm_andnot_si128(take, Load(from + 1));
-      Store(run + 2, _mm_or_si128(shared, as_is));
+      const int shift = kind_index == 1 ? 8 : 0;
+      const Bytes16 bytes = LowBytes(Words(lo) >> shift, Words(hi) >> shift);
+      const Bytes16 take = Load(kSharedByteRun[kind_index]);
+      Store(run + 2, (take & bytes) | (~take & Load(from + 1)));
       run[1] = from[kind_index == 2];  // an AttrRun opens with the attribute
       if (count > kBlockCells && kind_index != 3) CopyLaterBlocks(line, kind_index, j, k, run);
       const uint32_t entry = kKinds[kind_index];
