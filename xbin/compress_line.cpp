@@ -69,12 +69,13 @@ Bytes16 HighBytes(Words8 a, Words8 b) {
                                  5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
 }
 
-// Bit `bit` of each of the 8 bytes of x, gathered into one byte (byte i's as bit i),
-// as no vector extension has a mask move: the multiply adds copies of x shifted so
-// that byte i's bit lands on bit 56 + i, and no other copy's bit reaches the top byte.
+// The bits `bit` of the 8 bytes of x, its only bits set, gathered into one byte (byte
+// i's as bit i), as no vector extension has a mask move: the multiply adds copies of x
+// shifted so that byte i's bit lands on bit 56 + i, and no other copy's bit reaches
+// the top byte.
 template <int bit>
-uint64_t ByteBits(uint64_t x) {
-  return (x & uint64_t{0x0101010101010101} << bit) * (uint64_t{0x0102040810204080} >> bit) >> 56;
+uint64_t GatherBits(uint64_t x) {
+  return x * (uint64_t{0x0102040810204080} >> bit) >> 56;
 }
 
 struct Line {
@@ -122,18 +123,18 @@ int MarkSegment(const Line& line, int start, Marks& m) {
       const int p = 64 * w + 16 * part;
       if (p >= marked) break;
       const uint8_t* from = line.Block(start + p);
+      // Bytes of 255 where a cell's character (low byte) or attribute equals the next's.
       const Words8 lo = Words(reinterpret_cast<Bytes16>(Load(from) == Load(from + 2)));
       const Words8 hi = Words(reinterpret_cast<Bytes16>(Load(from + 16) == Load(from + 18)));
-      // A cell's compare word has its low byte set where the characters are equal and
-      // its high byte where the attributes are; masked to 1 and 2 and folded into the
-      // high byte, it is the cell's kind index. The marks are the kinds' bits 0 and 1.
-      const Words8 kinds_lo = lo & 0x0201;
-      const Words8 kinds_hi = hi & 0x0201;
-      const Bytes16 kinds = HighBytes(kinds_lo | kinds_lo << 8, kinds_hi | kinds_hi << 8);
-      Store(m.kinds + p, kinds);
-      const Quads2 halves = reinterpret_cast<Quads2>(kinds);
-      chars |= (ByteBits<0>(halves[0]) | ByteBits<0>(halves[1]) << 8) << (16 * part);
-      attrs |= (ByteBits<1>(halves[0]) | ByteBits<1>(halves[1]) << 8) << (16 * part);
+      // Each cell's kind index: 1 where the characters are equal, plus 2 where the
+      // attributes are; its two bits are the marks.
+      const Bytes16 same_chars = LowBytes(lo, hi) & 1;
+      const Bytes16 same_attrs = HighBytes(lo, hi) & 2;
+      Store(m.kinds + p, same_chars | same_attrs);
+      const Quads2 c = reinterpret_cast<Quads2>(same_chars);
+      const Quads2 a = reinterpret_cast<Quads2>(same_attrs);
+      chars |= (GatherBits<0>(c[0]) | GatherBits<0>(c[1]) << 8) << (16 * part);
+      attrs |= (GatherBits<1>(a[0]) | GatherBits<1>(a[1]) << 8) << (16 * part);
     }
     const int left = marked - 64 * w;
     const uint64_t keep = left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
