@@ -19,6 +19,7 @@ constexpr uint8_t kWheelLevels[9][5] = {
 // green to cyan and back towards blue.
 void WheelStep(unsigned h, unsigned& r, unsigned& g, unsigned& b) {
   const unsigned k = h % 4;
+  // clang-format off
   switch (h / 4) {
     case 0: r = k; g = 0; b = 4; break;
     case 1: r = 4; g = 0; b = 4 - k; break;
@@ -27,6 +28,7 @@ void WheelStep(unsigned h, unsigned& r, unsigned& g, unsigned& b) {
     case 4: r = 0; g = 4; b = k; break;
     default: r = 0; g = 4 - k; b = 4; break;
   }
+  // clang-format on
 }
 
 }  // namespace

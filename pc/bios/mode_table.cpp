@@ -9,6 +9,7 @@ namespace {
 //   gc[00h-08h]    set/reset ... bit mask (GraphicsIndex),
 //   attr[00h-14h]  palette 00h-0Fh, mode control, overscan, colour plane enable,
 //                  pel panning, colour select (AttributeIndex).
+// clang-format off
 constexpr ModeRow kModes[] = {
     {0x03, true, 80, 25, 16, 0x67,
      {0x03, 0x00, 0x03, 0x00, 0x02},
@@ -32,6 +33,7 @@ constexpr ModeRow kModes[] = {
      {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
       0x0D, 0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00}},
 };
+// clang-format on
 
 }  // namespace
 

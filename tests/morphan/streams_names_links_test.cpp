@@ -33,6 +33,7 @@ const std::string kShortened = kLongName.substr(0, 255);
 std::vector<RunCase> Cases() {
   std::vector<RunCase> cases = StreamCases(WriteAdf, {"ART.ADF", "ART.XB"}, {"ART.XB"},
                                            "Conversion complete.", "MORPHAN Co");
+  // clang-format off
   cases.insert(cases.end(), {
       {"AdfNameOfThreeHundredBytes",
        [](const TempDir& dir) {
@@ -54,6 +55,7 @@ std::vector<RunCase> Cases() {
       {"AdfIsAFifo", [](const TempDir& dir) { mkfifo(dir.File("ART.ADF").c_str(), 0644); },
        {"ART.ADF", "ART.XB"}, {}, 2, "Error opening ADF file ART.ADF", false, {}},
   });
+  // clang-format on
   return cases;
 }
 

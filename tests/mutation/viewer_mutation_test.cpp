@@ -21,8 +21,10 @@ namespace {
 const char* const MenuKeys = "--keys=x,down,right,esc,i,esc,p,esc,f,esc,esc,esc";
 
 std::vector<uint8_t> Header(uint16_t width, uint16_t height, uint8_t fontsize, uint8_t flags) {
+  // clang-format off
   return {'X', 'B', 'I', 'N', 26, static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
           static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), fontsize, flags};
+  // clang-format on
 }
 
 void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {

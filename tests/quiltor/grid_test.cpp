@@ -65,6 +65,8 @@ std::vector<GridCase> GridCases() {
   const std::string line_limit =
       "Combined BINS contain more lines than currently possible.\n\r"
       "Raise the value of <MaxBINLine> in the source and recompile.";
+  // A table: one case a row, however clang-format would spread it.
+  // clang-format off
   return {
       {"SingleTile", Tiles({"00"}, 4000), {}, 0,
        "Loading 1 by 1 BINs of 80 by 25 Characters", 1, 1, 80, 25},
@@ -112,6 +114,7 @@ std::vector<GridCase> GridCases() {
       {"BaseNameWithFolder", Tiles({"00", "10"}, 320), {}, 0,
        "Loading 2 by 1 BINs of 80 by 2 Characters", 2, 1, 80, 2, "set/ART"},
   };
+  // clang-format on
 }
 
 class GridTest : public testing::TestWithParam<GridCase> {};

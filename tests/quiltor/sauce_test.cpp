@@ -36,6 +36,7 @@ SauceFields BinaryText(int width, uint8_t comment_lines = 0) {
 std::vector<SauceCase> SauceCases() {
   const SauceFields character_type{.data_type = 1, .file_type = 80};
   SauceFields wrong_size{.recorded_size = 1234};
+  // clang-format off
   return {
       {"PlainTileStill80Wide", {{"00", 80, 25, false, {}}}, {},
        "Loading 1 by 1 BINs of 80 by 25 Characters", 1, 1, 80, 25},
@@ -67,6 +68,7 @@ std::vector<SauceCase> SauceCases() {
       {"NoEndOfFileByte", {{"00", 80, 25, true, {.eof_byte = false}}}, {},
        "Calculated size of ART00.BIN and size according to SAUCE don't match"},
   };
+  // clang-format on
 }
 
 class QuiltorSauceTest : public testing::TestWithParam<SauceCase> {};

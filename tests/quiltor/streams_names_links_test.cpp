@@ -60,6 +60,7 @@ void WriteLongBaseFiles(const TempDir& dir) {
 std::vector<RunCase> Cases() {
   std::vector<RunCase> cases =
       StreamCases(WriteTiles, {"ART"}, {"ART.XB"}, "Conversion complete.", "QUILTOR Co");
+  // clang-format off
   cases.insert(cases.end(), {
       {"TileNamesLongerThanTheNameText", WriteLongBaseFiles, {kBase}, {}, 2,
        "Filename " + kBase + "00.BIN not found or 0 size.", false, {}},
@@ -93,6 +94,7 @@ std::vector<RunCase> Cases() {
        },
        {"ART"}, {}, 0, "Conversion complete.", false, {"ART.XB"}},
   });
+  // clang-format on
   return cases;
 }
 

@@ -67,6 +67,7 @@ std::vector<RunCase> Cases() {
   RunOptions stale_display = WithEnvironment({"DISPLAY=" + stale}, {"WAYLAND_DISPLAY"});
   const std::vector<std::string> headless = {"--display=none", "PIC.XB"};
   std::vector<RunCase> cases = StreamCases(WritePicture, headless, {}, checked, "Vistrel V1");
+  // clang-format off
   cases.insert(cases.end(), {
       // Snapshots are written with standard error, where their failures would go, closed.
       {"StandardErrorClosedWithSnapshots", WritePicture,
@@ -114,6 +115,7 @@ std::vector<RunCase> Cases() {
        {"--snapshot=snaps/in", "PIC.XB"}, {}, 1, "Cannot write snapshots into snaps/in: ", true,
        {}},
   });
+  // clang-format on
   return cases;
 }
 

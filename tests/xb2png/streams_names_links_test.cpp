@@ -29,6 +29,7 @@ std::vector<RunCase> Cases() {
   const std::string done = "t.xb -> t.png (640 x 640)";
   std::vector<RunCase> cases =
       StreamCases(WritePicture, {"t.xb", "t.png"}, {"t.png"}, done, "xb2png V1.");
+  // clang-format off
   cases.insert(cases.end(), {
                                 {"InputNameOfThreeHundredBytes",
                                  [](const TempDir& dir) {
@@ -76,6 +77,7 @@ TEST(Xb2pngStreamsNamesLinks, NothingIsLostAndEveryPngReportedDoneIsWhole) {
     if (test.exit_code != 0 || run.exit_code != 0) continue;
     EXPECT_TRUE(ReadWholeFile(dir.File("t.png")) == reference) << "not what an ordinary run writes";
   }
+  // clang-format on
 }
 
 }  // namespace
