@@ -98,8 +98,8 @@ inline void BfWrite(BufferedFile& f, const void* source, uint16_t count) {
 // no copy of a varying count matches. Those behind the count are no data: the next
 // write covers them, and neither a write-back nor a read goes past the data's end.
 template <size_t N>
-  requires(N <= 256)
-inline void BfWrite(BufferedFile& f, const uint8_t (&source)[N], uint16_t count) {
+requires(N <= 256) inline void BfWrite(BufferedFile& f, const uint8_t (&source)[N],
+                                       uint16_t count) {
   constexpr int32_t kArrayBytes = static_cast<int32_t>(N);
   if (f.Status == BfOk && count > 0 && count <= kArrayBytes && f.BlockFill <= f.BlockPos &&
       f.BlockPos + kArrayBytes < BfBlockSize) {

@@ -15,9 +15,9 @@ struct OptionGroup {
 };
 
 // Parses the options and answers --help (the program's command line and the options,
-// exit 0) and --version (the program's name and version, exit 0). An unknown option or a bad value prints what is accepted and exits 1.
-// `usage` is the program's own command line, e.g. "vistrel FILE"; `more` is the group
-// a front end adds, or nullptr.
+// exit 0) and --version (the program's name and version, exit 0). An unknown option or a bad value
+// prints what is accepted and exits 1. `usage` is the program's own command line, e.g. "vistrel
+// FILE"; `more` is the group a front end adds, or nullptr.
 void ParseCommandLine(int argc, char** argv, std::string_view usage,
                       const OptionGroup* more = nullptr);
 

@@ -144,7 +144,9 @@ void WriteLine(std::string_view text) {
   Emit("\r\n");
 }
 
-void ConsoleSetScreenSink(void (*put_text)(std::string_view text)) { Console().screen_sink = put_text; }
+void ConsoleSetScreenSink(void (*put_text)(std::string_view text)) {
+  Console().screen_sink = put_text;
+}
 
 void ConsoleSetStdoutCopy(bool on) {
   if (!on) Console().Flush();

@@ -67,8 +67,8 @@ bool DosSameFile(const char* first, const char* second) {
   uint64_t second_device = 0;
   uint64_t second_inode = 0;
   return Files().Identity(first, first_device, first_inode) &&
-         Files().Identity(second, second_device, second_inode) &&
-         first_device == second_device && first_inode == second_inode;
+         Files().Identity(second, second_device, second_inode) && first_device == second_device &&
+         first_inode == second_inode;
 }
 
 [[gnu::noinline]] void DosClose(DosFile& file) {

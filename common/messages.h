@@ -5,9 +5,9 @@
 
 // Who is running: fixes the banner, the abort line and the fatal exit code.
 struct ProgramIdentity {
-  std::string_view title;         // banner line 1, e.g. "QUILTOR Converter V1.00."
-  std::string_view abort_line;    // e.g. "QUILTOR V1.00.  Execution aborted."
-  int fatal_exit_code;            // 1 in the viewer, 2 in the converters
+  std::string_view title;       // banner line 1, e.g. "QUILTOR Converter V1.00."
+  std::string_view abort_line;  // e.g. "QUILTOR V1.00.  Execution aborted."
+  int fatal_exit_code;          // 1 in the viewer, 2 in the converters
 };
 void SetProgramIdentity(const ProgramIdentity& identity);
 

@@ -1,8 +1,8 @@
 // The console's screen sink and the text-mode services of the run time.
 #include "common/screen_console.h"
 
-#include "pc/display_window.h"
 #include "pc/bios/video_bios.h"
+#include "pc/display_window.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ void PutDirect(std::string_view text) {
         cells[2 * n] = static_cast<uint8_t>(text[i++]);
         cells[2 * n + 1] = attribute;
         ++n;
-      } while (i < text.size() && column + n < WindowColumns && !IsControl(static_cast<uint8_t>(text[i])));
+      } while (i < text.size() && column + n < WindowColumns &&
+               !IsControl(static_cast<uint8_t>(text[i])));
       MemWriteBlock(TextWindow + 2u * (row * WindowColumns + column), cells, 2 * n);
       column = static_cast<uint8_t>(column + n);
       if (column >= WindowColumns) {

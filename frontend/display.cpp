@@ -8,10 +8,10 @@
 
 #include "common/console.h"
 #include "common/runtime.h"
+#include "common/screen_console.h"
 #include "frontend/headless.h"
 #include "frontend/terminal_frontend.h"
 #include "frontend/window_frontend.h"
-#include "common/screen_console.h"
 
 namespace {
 
@@ -38,11 +38,8 @@ void StartDisplay(const PlatformOptions& options) {
     case DisplayKind::Terminal:
       if (!StartTerminal(options, error)) CannotStart("terminal", error);
       return;
-    case DisplayKind::None:
-      StartHeadless(options);
-      return;
-    case DisplayKind::Auto:
-      break;
+    case DisplayKind::None: StartHeadless(options); return;
+    case DisplayKind::Auto: break;
   }
   // Keys or snapshots on the command line mean a scripted run: no person is watching.
   const bool scripted = options.keys_given || !options.snapshot_dir.empty();

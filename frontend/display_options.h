@@ -15,7 +15,7 @@ struct PlatformOptions {
   bool keys_given = false;
   std::string keys;          // --keys=LIST, comma-separated key names
   std::string snapshot_dir;  // --snapshot=DIR; empty for none
-  int scale = 0;  // --scale=N; 0 for the largest that fits the screen
+  int scale = 0;             // --scale=N; 0 for the largest that fits the screen
   TerminalGraphics terminal_graphics = TerminalGraphics::Auto;
   TerminalColours terminal_colours = TerminalColours::Auto;
 };

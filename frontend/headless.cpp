@@ -12,8 +12,8 @@
 #include "common/runtime.h"
 #include "frontend/key_names.h"
 #include "frontend/snapshot_png.h"
-#include "platform/keyboard.h"
 #include "pc/render/render.h"
+#include "platform/keyboard.h"
 
 namespace {
 

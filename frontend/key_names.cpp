@@ -12,13 +12,21 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamed[] = {
-    {"esc", EscKey},       {"enter", EnterKey},      {"space", SpaceKey},
-    {"up", {0, ScanUp}},   {"down", {0, ScanDown}},  {"left", {0, ScanLeft}},
+    {"esc", EscKey},
+    {"enter", EnterKey},
+    {"space", SpaceKey},
+    {"up", {0, ScanUp}},
+    {"down", {0, ScanDown}},
+    {"left", {0, ScanLeft}},
     {"right", {0, ScanRight}},
-    {"pgup", {0, ScanPageUp}},           {"pgdn", {0, ScanPageDown}},
-    {"home", {0, ScanHome}},             {"end", {0, ScanEnd}},
-    {"ctrl-left", {0, ScanCtrlLeft}},    {"ctrl-right", {0, ScanCtrlRight}},
-    {"ctrl-home", {0, ScanCtrlHome}},    {"ctrl-end", {0, ScanCtrlEnd}},
+    {"pgup", {0, ScanPageUp}},
+    {"pgdn", {0, ScanPageDown}},
+    {"home", {0, ScanHome}},
+    {"end", {0, ScanEnd}},
+    {"ctrl-left", {0, ScanCtrlLeft}},
+    {"ctrl-right", {0, ScanCtrlRight}},
+    {"ctrl-home", {0, ScanCtrlHome}},
+    {"ctrl-end", {0, ScanCtrlEnd}},
 };
 
 int HexDigit(char c) {
@@ -66,8 +74,8 @@ bool ParseKeyList(std::string_view list, std::vector<ScriptedKey>& keys, std::st
   size_t begin = 0;
   while (true) {
     const size_t comma = list.find(',', begin);
-    const std::string_view name =
-        list.substr(begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
+    const std::string_view name = list.substr(
+        begin, comma == std::string_view::npos ? std::string_view::npos : comma - begin);
     ScriptedKey key{};
     if (!ParseOne(name, key)) {
       bad = std::string(name);

@@ -34,8 +34,8 @@ int Nearest256(uint32_t rgb) {
   const int r = NearestCubeLevel(static_cast<int>(rgb >> 16));
   const int g = NearestCubeLevel(static_cast<int>((rgb >> 8) & 0xFF));
   const int b = NearestCubeLevel(static_cast<int>(rgb & 0xFF));
-  const auto cube_rgb = static_cast<uint32_t>((kCubeLevels[r] << 16) | (kCubeLevels[g] << 8) |
-                                              kCubeLevels[b]);
+  const auto cube_rgb =
+      static_cast<uint32_t>((kCubeLevels[r] << 16) | (kCubeLevels[g] << 8) | kCubeLevels[b]);
   const int mean = static_cast<int>(((rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3);
   const int grey_step = mean < 8 ? 0 : (mean > 238 ? 23 : (mean - 8) / 10);
   const auto level = static_cast<uint32_t>(8 + 10 * grey_step);

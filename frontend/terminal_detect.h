@@ -11,9 +11,9 @@
 
 // The terminal's answers to the detection query.
 struct QueryReplies {
-  bool answered = false;  // the device attributes came back: nothing more will follow
-  bool kitty = false;     // the kitty graphics query was acknowledged
-  bool sixel = false;     // the device attributes list sixel graphics
+  bool answered = false;     // the device attributes came back: nothing more will follow
+  bool kitty = false;        // the kitty graphics query was acknowledged
+  bool sixel = false;        // the device attributes list sixel graphics
   int text_pixel_width = 0;  // the text area in pixels, 0 when not told
   int text_pixel_height = 0;
   int sixel_max_width = 0;  // the largest sixel image the terminal shows, 0 when not told
@@ -35,7 +35,8 @@ ColourDepth ColoursFromEnvironment(const std::vector<std::string>& environment);
 
 // Sends the query to `out_fd` and reads answers from `in_fd` until the device attributes
 // arrive or `timeout_ms` passes; `other` as for ParseQueryReplies.
-void QueryTerminal(int in_fd, int out_fd, int timeout_ms, QueryReplies& replies, std::string& other);
+void QueryTerminal(int in_fd, int out_fd, int timeout_ms, QueryReplies& replies,
+                   std::string& other);
 
 // The process's environment as NAME=VALUE strings.
 std::vector<std::string> ProcessEnvironment();

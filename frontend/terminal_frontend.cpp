@@ -5,14 +5,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <algorithm>
 
 #include "common/console.h"
 #include "common/runtime.h"
+#include "common/screen_console.h"
 #include "frontend/pc_keys.h"
 #include "frontend/terminal_detect.h"
 #include "frontend/terminal_image.h"
@@ -20,7 +21,6 @@
 #include "frontend/terminal_screen.h"
 #include "platform/keyboard.h"
 #include "platform/signals.h"
-#include "common/screen_console.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ struct TerminalState {
   bool image_drawn = false;  // what is on the terminal is an image, not cells
   TerminalImage image;
   Frame frame;
-  int64_t blink_step = 0;           // the blink phase images are drawn in
-  int64_t image_done_ms = 0;        // when the last image was written
-  int64_t image_write_ms = 0;       // how long writing it took
+  int64_t blink_step = 0;      // the blink phase images are drawn in
+  int64_t image_done_ms = 0;   // when the last image was written
+  int64_t image_write_ms = 0;  // how long writing it took
   bool input_ended = false;
   std::string out;
   int64_t last_present_ms = 0;
@@ -104,9 +104,10 @@ void RestoreTerminal() {
 void PrepareRestoreSequence(const std::string& image_restore, int rows_drawn) {
   char text[sizeof restore_data.sequence];
   const char* images = image_restore.c_str();
-  const int n = rows_drawn > 0 ? std::snprintf(text, sizeof text, "%s\x1b[0m\x1b[?25h\x1b[%d;1H\r\n",
-                                               images, rows_drawn)
-                               : std::snprintf(text, sizeof text, "%s\x1b[0m\x1b[?25h", images);
+  const int n =
+      rows_drawn > 0
+          ? std::snprintf(text, sizeof text, "%s\x1b[0m\x1b[?25h\x1b[%d;1H\r\n", images, rows_drawn)
+          : std::snprintf(text, sizeof text, "%s\x1b[0m\x1b[?25h", images);
   restore_data.length = 0;
   for (int i = 0; i < n; ++i) restore_data.sequence[i] = text[i];
   restore_data.length = n;
@@ -255,8 +256,9 @@ void ReadInput(TerminalState& t, int timeout_ms) {
 void TerminalPutText(std::string_view text) {
   ScreenPutText(text);
   TerminalState& t = Terminal();
-  const int64_t interval = t.image_drawn ? std::max(kPresentIntervalMs, kImageWriteShare * t.image_write_ms)
-                                         : kPresentIntervalMs;
+  const int64_t interval = t.image_drawn
+                               ? std::max(kPresentIntervalMs, kImageWriteShare * t.image_write_ms)
+                               : kPresentIntervalMs;
   if (NowMs() - t.last_present_ms < interval) return;
   ReadInput(t, 0);
   Present(t);
@@ -267,9 +269,10 @@ void WaitForKey() {
   TerminalState& t = Terminal();
   Present(t);
   while (KeyboardEmpty() && !BreakPending() && !t.input_ended) {
-    const int idle = t.image_drawn ? static_cast<int>(std::clamp<int64_t>(
-                                         NextBlinkMs(t) - NowMs(), 1, kIdleWakeMs))
-                                   : kIdleWakeMs;
+    const int idle =
+        t.image_drawn
+            ? static_cast<int>(std::clamp<int64_t>(NextBlinkMs(t) - NowMs(), 1, kIdleWakeMs))
+            : kIdleWakeMs;
     ReadInput(t, t.input.pending.empty() ? idle : std::min(idle, kEscapeWaitMs));
     const bool blink_due = t.image_drawn && NowMs() >= NextBlinkMs(t);
     if (blink_due) ++t.blink_step;
@@ -305,10 +308,11 @@ void ChooseGraphics(TerminalState& t, const PlatformOptions& options,
   TerminalGraphics graphics = options.terminal_graphics;
   if (graphics == TerminalGraphics::Auto) graphics = GraphicsFromEnvironment(environment);
   winsize size{};
-  const bool pixels_known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 &&
-                            size.ws_ypixel > 0;
-  const bool ask = graphics == TerminalGraphics::Auto ||
-                   ((PixelMode(graphics) || graphics == TerminalGraphics::Symbols) && !pixels_known);
+  const bool pixels_known =
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
+  const bool ask =
+      graphics == TerminalGraphics::Auto ||
+      ((PixelMode(graphics) || graphics == TerminalGraphics::Symbols) && !pixels_known);
   if (ask) {
     QueryReplies replies;
     std::string other;

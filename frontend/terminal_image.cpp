@@ -29,12 +29,11 @@ void CellSize(const TerminalGeometry& terminal, int& cell_width, int& cell_heigh
   }
 }
 
-
 // The symbols of the Block Elements range, which every terminal font draws.
 ChafaSymbolMap* BlockSymbols() {
   ChafaSymbolMap* map = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(
-                                        CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BLOCK |
+  chafa_symbol_map_add_by_tags(
+      map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_BLOCK |
                                         CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD));
   return map;
 }
@@ -61,13 +60,13 @@ ChafaPixelMode PixelMode(TerminalGraphics mode) {
 ImagePlacement PlaceSymbols(int frame_width, int frame_height, const TerminalGeometry& terminal) {
   ImagePlacement placement;
   CellSize(terminal, placement.cell_width, placement.cell_height);
-  const double fit = std::min(
-      static_cast<double>(terminal.columns) * placement.cell_width / frame_width,
-      static_cast<double>(terminal.rows) * placement.cell_height / frame_height);
-  placement.columns = std::clamp(
-      static_cast<int>(frame_width * fit / placement.cell_width + 0.5), 1, terminal.columns);
-  placement.rows = std::clamp(
-      static_cast<int>(frame_height * fit / placement.cell_height + 0.5), 1, terminal.rows);
+  const double fit =
+      std::min(static_cast<double>(terminal.columns) * placement.cell_width / frame_width,
+               static_cast<double>(terminal.rows) * placement.cell_height / frame_height);
+  placement.columns = std::clamp(static_cast<int>(frame_width * fit / placement.cell_width + 0.5),
+                                 1, terminal.columns);
+  placement.rows = std::clamp(static_cast<int>(frame_height * fit / placement.cell_height + 0.5), 1,
+                              terminal.rows);
   placement.width = frame_width;
   placement.height = frame_height;
   return placement;
@@ -184,7 +183,8 @@ void ScaleFrame(const Frame& frame, int width, int height, int out_width, int ou
       const int x1 = std::max(x0 + 1, static_cast<int>(int64_t{x + 1} * frame.width / width));
       uint32_t r = 0, g = 0, b = 0;
       for (int sy = y0; sy < y1; ++sy) {
-        const uint32_t* row = &frame.pixels[static_cast<size_t>(sy) * static_cast<size_t>(frame.width)];
+        const uint32_t* row =
+            &frame.pixels[static_cast<size_t>(sy) * static_cast<size_t>(frame.width)];
         for (int sx = x0; sx < x1; ++sx) {
           r += (row[sx] >> 16) & 0xFF;
           g += (row[sx] >> 8) & 0xFF;
@@ -231,8 +231,8 @@ void AppendImage(TerminalImage& image, const Frame& frame, const TerminalGeometr
   // iTerm2 moves the cursor under the image, which would scroll from the last row.
   const ImagePlacement placement =
       symbols ? PlaceSymbols(frame.width, frame.height, terminal)
-              : PlaceFrame(frame.width, frame.height, terminal, image.max_width,
-                           image.max_height, image.mode == TerminalGraphics::Iterm);
+              : PlaceFrame(frame.width, frame.height, terminal, image.max_width, image.max_height,
+                           image.mode == TerminalGraphics::Iterm);
   if (!(placement == image.placement) || (image.mode != TerminalGraphics::Kitty && !image.canvas) ||
       (symbols && (frame.width != image.source_width || frame.height != image.source_height))) {
     image.placement = placement;
@@ -254,8 +254,8 @@ void AppendImage(TerminalImage& image, const Frame& frame, const TerminalGeometr
     *to++ = static_cast<uint8_t>(pixel >> 8);
     *to++ = static_cast<uint8_t>(pixel);
   }
-  chafa_canvas_draw_all_pixels(image.canvas, CHAFA_PIXEL_RGB8, image.rgb.data(),
-                               image.source_width, image.source_height, image.source_width * 3);
+  chafa_canvas_draw_all_pixels(image.canvas, CHAFA_PIXEL_RGB8, image.rgb.data(), image.source_width,
+                               image.source_height, image.source_width * 3);
   GString* printed = chafa_canvas_print(image.canvas, image.info);
   out.append(printed->str, printed->len);
   g_string_free(printed, TRUE);

@@ -46,7 +46,7 @@ struct TerminalImage {
   Frame scaled;              // the scaled frame, padded to the canvas
   std::vector<uint8_t> png;  // kitty: the scaled frame as PNG
   std::vector<uint8_t> rgb;  // the others: the scaled frame as packed RGB for chafa
-  bool shown_valid = false;   // `shown` is what the terminal shows (cells drawn since: false)
+  bool shown_valid = false;  // `shown` is what the terminal shows (cells drawn since: false)
   Frame shown;
   TerminalGeometry shown_geometry;  // the terminal `shown` was drawn for
 };

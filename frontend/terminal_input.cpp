@@ -32,10 +32,12 @@ bool LetterFinal(char final, BiosKey& key) {
 // "ESC [ n ~": the editing keys and F1..F10.
 bool TildeKey(int n, BiosKey& key) {
   switch (n) {
-    case 1: case 7: key = ExtendedKey(ScanHome); return true;
+    case 1:
+    case 7: key = ExtendedKey(ScanHome); return true;
     case 2: key = ExtendedKey(ScanInsert); return true;
     case 3: key = ExtendedKey(ScanDelete); return true;
-    case 4: case 8: key = ExtendedKey(ScanEnd); return true;
+    case 4:
+    case 8: key = ExtendedKey(ScanEnd); return true;
     case 5: key = ExtendedKey(ScanPageUp); return true;
     case 6: key = ExtendedKey(ScanPageDown); return true;
     default: break;

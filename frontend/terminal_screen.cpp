@@ -14,9 +14,9 @@ void ComposeText(const TextCells& text, const TerminalView& view, TerminalPictur
   picture.rows = view.rows;
   picture.cells.resize(static_cast<size_t>(picture.columns) * static_cast<size_t>(picture.rows));
   for (int row = 0; row < picture.rows; ++row) {
-    const TextCell* in = &text.cells[static_cast<size_t>(row + view.top) *
-                                         static_cast<size_t>(text.columns) +
-                                     static_cast<size_t>(view.left)];
+    const TextCell* in =
+        &text.cells[static_cast<size_t>(row + view.top) * static_cast<size_t>(text.columns) +
+                    static_cast<size_t>(view.left)];
     TerminalCell* out =
         &picture.cells[static_cast<size_t>(row) * static_cast<size_t>(picture.columns)];
     for (int column = 0; column < picture.columns; ++column) {
@@ -80,7 +80,8 @@ void ComposeGraphics(const Frame& frame, int terminal_columns, int terminal_rows
       const uint32_t top = MeanColour(frame, x0, x1, top0, top1);
       const uint32_t bottom = has_bottom ? MeanColour(frame, x0, x1, bottom0, bottom1) : 0;
       picture.cells[static_cast<size_t>(row) * static_cast<size_t>(picture.columns) +
-                    static_cast<size_t>(column)] = TerminalCell{kUpperHalfBlock, top, bottom, false};
+                    static_cast<size_t>(column)] =
+          TerminalCell{kUpperHalfBlock, top, bottom, false};
     }
   }
 }
@@ -101,7 +102,9 @@ void AppendMoveTo(std::string& out, int row, int column) {
 
 // Box and block characters are one column wide everywhere; some terminals draw other
 // symbols (smileys, suits, arrows) two wide, so the cursor is placed again after them.
-bool WidthIsCertain(char32_t glyph) { return glyph < 0x2190 || (glyph >= 0x2500 && glyph < 0x25A0); }
+bool WidthIsCertain(char32_t glyph) {
+  return glyph < 0x2190 || (glyph >= 0x2500 && glyph < 0x25A0);
+}
 
 struct PenState {
   int row = -1;
@@ -140,8 +143,12 @@ void AppendCell(std::string& out, PenState& pen, int row, int column, const Term
     out += 'm';
   }
   AppendUtf8(out, cell.glyph);
-  pen = PenState{row, WidthIsCertain(cell.glyph) ? column + 1 : -1, true, cell.foreground,
-                 cell.background, cell.blink};
+  pen = PenState{row,
+                 WidthIsCertain(cell.glyph) ? column + 1 : -1,
+                 true,
+                 cell.foreground,
+                 cell.background,
+                 cell.blink};
 }
 
 }  // namespace

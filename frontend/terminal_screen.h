@@ -38,8 +38,7 @@ struct TerminalScratch {
 // The picture for the adapter's current state in a terminal of the given size; a text
 // screen larger than the terminal is shown through `view`, which follows it first.
 void ComposeTerminalPicture(const VgaAdapter& vga, int terminal_columns, int terminal_rows,
-                            TerminalView& view, TerminalScratch& scratch,
-                            TerminalPicture& picture);
+                            TerminalView& view, TerminalScratch& scratch, TerminalPicture& picture);
 
 // Appends to `out` what turns the terminal from `shown` into `wanted`; with `full` (or a
 // change of size) the screen is cleared and every cell drawn.

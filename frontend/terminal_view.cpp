@@ -17,9 +17,9 @@ void FollowScreen(const TextCells& text, int terminal_columns, int terminal_rows
                   TerminalView& view) {
   view.rows = std::min(text.rows, terminal_rows);
   view.columns = std::min(text.columns, terminal_columns);
-  const bool cursor_moved = text.cursor_shown &&
-                            (!view.cursor_known || text.cursor_row != view.cursor_row ||
-                             text.cursor_column != view.cursor_column);
+  const bool cursor_moved =
+      text.cursor_shown && (!view.cursor_known || text.cursor_row != view.cursor_row ||
+                            text.cursor_column != view.cursor_column);
   if (cursor_moved) {
     view.top = BringIntoView(view.top, view.rows, text.cursor_row);
     view.left = BringIntoView(view.left, view.columns, text.cursor_column);

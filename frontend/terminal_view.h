@@ -6,7 +6,7 @@
 #include "pc/render/text_cells.h"
 
 struct TerminalView {
-  int top = 0;   // the first screen row and column shown
+  int top = 0;  // the first screen row and column shown
   int left = 0;
   int rows = 0;  // how many are shown: the screen's size, at most the terminal's
   int columns = 0;

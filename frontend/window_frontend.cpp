@@ -10,11 +10,11 @@
 
 #include "common/console.h"
 #include "common/runtime.h"
+#include "common/screen_console.h"
 #include "frontend/pc_keys.h"
 #include "frontend/window_keys.h"
-#include "platform/keyboard.h"
 #include "pc/render/render.h"
-#include "common/screen_console.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -105,10 +105,12 @@ void SizeWindowForFrame(WindowState& w, bool centre) {
   } else {
     x += (old_width - width) / 2;
     y += (old_height - height) / 2;
-    x = std::clamp(x, area.usable.x + area.left,
-                   std::max(area.usable.x + area.left, area.usable.x + area.usable.w - area.right - width));
-    y = std::clamp(y, area.usable.y + area.top,
-                   std::max(area.usable.y + area.top, area.usable.y + area.usable.h - area.bottom - height));
+    x = std::clamp(
+        x, area.usable.x + area.left,
+        std::max(area.usable.x + area.left, area.usable.x + area.usable.w - area.right - width));
+    y = std::clamp(
+        y, area.usable.y + area.top,
+        std::max(area.usable.y + area.top, area.usable.y + area.usable.h - area.bottom - height));
   }
   w.asked_width = width;
   w.asked_height = height;
@@ -151,9 +153,9 @@ void Present(WindowState& w) {
   w.sized_width = w.frame.width;
   w.sized_height = w.frame.height;
   SDL_Surface* target = SDL_GetWindowSurface(w.window);
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      w.frame.pixels.data(), w.frame.width, w.frame.height, 32, w.frame.width * 4,
-      SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(w.frame.pixels.data(), w.frame.width, w.frame.height, 32,
+                                         w.frame.width * 4, SDL_PIXELFORMAT_RGB888);
   if (!target || !source) {
     SDL_FreeSurface(source);
     return;
@@ -183,9 +185,7 @@ void CloseWindow(WindowState& w) {
 
 void HandleEvent(WindowState& w, const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      CloseWindow(w);
-      break;
+    case SDL_QUIT: CloseWindow(w); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         CloseWindow(w);
@@ -217,8 +217,7 @@ void HandleEvent(WindowState& w, const SDL_Event& event) {
       for (int i = 0; i < WheelLines * std::abs(notches); ++i) KeyboardPush(key);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -293,8 +292,8 @@ bool StartWindow(const PlatformOptions& options, std::string& error) {
   WindowState& w = Window();
   w.requested_scale = options.scale;
   RenderFrame(Vga(), true, true, w.frame);
-  w.window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, std::max(w.frame.width, kMinimumWidth),
+  w.window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(w.frame.width, kMinimumWidth),
                               std::max(w.frame.height, kMinimumHeight),
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!w.window) {

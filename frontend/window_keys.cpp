@@ -10,7 +10,8 @@ WindowKeyAction MapWindowKey(const SDL_Keysym& keysym, BiosKey& key) {
   if (control && (sym == SDLK_c || sym == SDLK_PAUSE || sym == SDLK_CANCEL)) {
     return WindowKeyAction::Break;
   }
-  if (sym == SDLK_F11 || ((keysym.mod & KMOD_ALT) && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+  if (sym == SDLK_F11 ||
+      ((keysym.mod & KMOD_ALT) && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
     return WindowKeyAction::Fullscreen;
   }
   if (sym >= SDLK_a && sym <= SDLK_z) {

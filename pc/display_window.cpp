@@ -49,7 +49,8 @@ PlaneTarget ReadTarget(const VgaAdapter& vga, uint32_t address) {
     plane = (plane & 2) | (offset & 1);
     offset &= ~1u;
   }
-  return PlaneTarget{true, static_cast<uint16_t>(offset & 0xFFFF), static_cast<uint8_t>(1u << plane)};
+  return PlaneTarget{true, static_cast<uint16_t>(offset & 0xFFFF),
+                     static_cast<uint8_t>(1u << plane)};
 }
 
 uint8_t RotateRight(uint8_t v, unsigned count) {

@@ -19,7 +19,7 @@ constexpr uint16_t GcIndexPort = 0x3CE;
 constexpr uint16_t GcDataPort = 0x3CF;
 constexpr uint16_t CrtColorBase = 0x3D0;
 constexpr uint16_t CrtMonoBase = 0x3B0;
-constexpr uint16_t CrtIndexOffset = 0x4;     // from the base
+constexpr uint16_t CrtIndexOffset = 0x4;  // from the base
 constexpr uint16_t CrtDataOffset = 0x5;
 constexpr uint16_t InputStatusOffset = 0xA;  // reading it makes the next 3C0h write an index
 constexpr uint16_t CrtIndexPort = CrtColorBase + CrtIndexOffset;
@@ -29,13 +29,13 @@ constexpr uint16_t InputStatusPort = CrtColorBase + InputStatusOffset;
 // Memory windows.
 constexpr uint32_t GraphicsWindow = 0xA0000;  // graphics modes and font loading
 constexpr uint32_t MonoTextWindow = 0xB0000;
-constexpr uint32_t TextWindow = 0xB8000;      // the colour text modes
+constexpr uint32_t TextWindow = 0xB8000;  // the colour text modes
 
 // Register indices, unit by unit.
 enum SequencerIndex : uint8_t {
-  SeqReset = 0x00,           // bits 1-0: both 1 lets the sequencer run
+  SeqReset = 0x00,  // bits 1-0: both 1 lets the sequencer run
   SeqClockingMode = 0x01,
-  SeqMapMask = 0x02,         // bits 3-0: planes that CPU writes reach
+  SeqMapMask = 0x02,  // bits 3-0: planes that CPU writes reach
   SeqCharMapSelect = 0x03,
   SeqMemoryMode = 0x04,
   SeqRegisterCount = 0x05,
@@ -46,11 +46,11 @@ enum GraphicsIndex : uint8_t {
   GcEnableSetReset = 0x01,  // bits 3-0: planes that take set/reset instead of CPU data
   GcColorCompare = 0x02,
   GcDataRotate = 0x03,
-  GcReadMapSelect = 0x04,   // bits 1-0: plane that read mode 0 returns
+  GcReadMapSelect = 0x04,  // bits 1-0: plane that read mode 0 returns
   GcGraphicsMode = 0x05,
   GcMiscellaneous = 0x06,
   GcColorDontCare = 0x07,
-  GcBitMask = 0x08,         // bits that CPU data may change; the rest come from the latches
+  GcBitMask = 0x08,  // bits that CPU data may change; the rest come from the latches
   GcRegisterCount = 0x09,
 };
 
@@ -65,9 +65,9 @@ enum CrtIndex : uint8_t {
   CrtStartAddressLow = 0x0D,
   CrtCursorLocationHigh = 0x0E,
   CrtCursorLocationLow = 0x0F,
-  CrtVerticalRetraceEnd = 0x11,    // bit 7 protects registers 00h-07h
-  CrtVerticalDisplayEnd = 0x12,    // scan lines shown, minus 1 (low eight bits)
-  CrtOffset = 0x13,                // row pitch in units of two memory addresses
+  CrtVerticalRetraceEnd = 0x11,  // bit 7 protects registers 00h-07h
+  CrtVerticalDisplayEnd = 0x12,  // scan lines shown, minus 1 (low eight bits)
+  CrtOffset = 0x13,              // row pitch in units of two memory addresses
   CrtUnderlineLocation = 0x14,
   CrtModeControl = 0x17,
   CrtLineCompare = 0x18,
@@ -75,11 +75,11 @@ enum CrtIndex : uint8_t {
 };
 
 enum AttributeIndex : uint8_t {
-  AttrPalette0 = 0x00,        // 00h-0Fh: 6-bit DAC index bits for each colour
+  AttrPalette0 = 0x00,  // 00h-0Fh: 6-bit DAC index bits for each colour
   AttrModeControl = 0x10,
   AttrOverscan = 0x11,
   AttrColorPlaneEnable = 0x12,  // bits 3-0: planes that feed the colour
   AttrPelPanning = 0x13,
-  AttrColorSelect = 0x14,     // bits 3-2: DAC index bits 7-6; bits 1-0: bits 5-4 when chosen
+  AttrColorSelect = 0x14,  // bits 3-2: DAC index bits 7-6; bits 1-0: bits 5-4 when chosen
   AttrRegisterCount = 0x15,
 };

@@ -21,9 +21,14 @@ void PortWrite(uint16_t port, uint8_t value) {
   switch (port) {
     case AttrPort: AttributeWrite(vga.attr, value); break;
     case MiscOutWritePort: vga.misc_output = value; break;
-    case SeqIndexPort: case SeqDataPort: SequencerWrite(vga.seq, port, value); break;
-    case DacPixelMaskPort: case DacReadIndexPort: case DacWriteIndexPort: case DacDataPort: DacWrite(vga.dac, port, value); break;
-    case GcIndexPort: case GcDataPort: GraphicsWrite(vga.gc, port, value); break;
+    case SeqIndexPort:
+    case SeqDataPort: SequencerWrite(vga.seq, port, value); break;
+    case DacPixelMaskPort:
+    case DacReadIndexPort:
+    case DacWriteIndexPort:
+    case DacDataPort: DacWrite(vga.dac, port, value); break;
+    case GcIndexPort:
+    case GcDataPort: GraphicsWrite(vga.gc, port, value); break;
     default: break;
   }
 }
@@ -42,9 +47,14 @@ uint8_t PortRead(uint16_t port) {
     case AttrPort: return AttributeReadIndex(vga.attr);
     case AttrReadPort: return AttributeReadData(vga.attr);
     case MiscOutReadPort: return vga.misc_output;
-    case SeqIndexPort: case SeqDataPort: return SequencerRead(vga.seq, port);
-    case DacPixelMaskPort: case DacReadIndexPort: case DacWriteIndexPort: case DacDataPort: return DacRead(vga.dac, port);
-    case GcIndexPort: case GcDataPort: return GraphicsRead(vga.gc, port);
+    case SeqIndexPort:
+    case SeqDataPort: return SequencerRead(vga.seq, port);
+    case DacPixelMaskPort:
+    case DacReadIndexPort:
+    case DacWriteIndexPort:
+    case DacDataPort: return DacRead(vga.dac, port);
+    case GcIndexPort:
+    case GcDataPort: return GraphicsRead(vga.gc, port);
     default: return 0xFF;  // nothing answers: the bus floats high
   }
 }

@@ -48,8 +48,8 @@ uint32_t LargeBlockClass(uint16_t size) {
 
 uint8_t* CarveLargeBlock(uint32_t bytes) {
   if (heap.chunk_free_bytes < bytes) {
-    void* chunk = ::mmap(nullptr, ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                         -1, 0);
+    void* chunk =
+        ::mmap(nullptr, ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (chunk == MAP_FAILED) return nullptr;
     // Refused where huge pages are not offered: the chunk then simply has small pages.
     ::madvise(chunk, ChunkBytes, MADV_HUGEPAGE);

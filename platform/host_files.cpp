@@ -12,9 +12,7 @@
 
 namespace {
 
-bool WriteAccessRefused(int error) {
-  return error == EACCES || error == EPERM || error == EROFS;
-}
+bool WriteAccessRefused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // A full disk or a file-size limit ends a write early; the caller sees a short count.
 bool DeviceFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
@@ -31,8 +29,8 @@ int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
 // system call in every transfer (the room test below) and the seek of a block that
 // starts where the previous transfer ended, which is how files are written and read
 // block after block.
-constexpr int64_t PositionUnknown = -1;   // after a failure: ask the host
-constexpr int64_t PositionNone = -2;      // not seekable (a pipe, a device)
+constexpr int64_t PositionUnknown = -1;  // after a failure: ask the host
+constexpr int64_t PositionNone = -2;     // not seekable (a pipe, a device)
 // The length of a file this layer created, grown by its writes since; unknown for a
 // file opened as it was found. Knowing it answers a read at or past the end, the load
 // of each new block of a file being written, without asking the host.

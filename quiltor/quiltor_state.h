@@ -23,7 +23,7 @@ struct QuiltorState {
   uint16_t TileHeight;   // rows per tile, from the size of tile 00
   uint16_t Columns;
   uint16_t Rows;
-  XbinHeader Header;     // Width and Height are the picture's size
+  XbinHeader Header;  // Width and Height are the picture's size
   // Entry i holds picture line i + 1: Header.width cells.
   uint16_t* PictureLine[MaxBINLine];
   BufferedFile Output;

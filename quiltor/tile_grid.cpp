@@ -128,7 +128,8 @@ int ReadTileRows(DosFile& tile, int column, int first_line, int from, int to) {
   const int32_t row_bytes = 2 * int32_t{Quiltor.TileWidth};
   ReadPiece pieces[MaxReadPieces];
   for (int i = from; i < to; ++i) {
-    pieces[i - from] = {Quiltor.PictureLine[first_line + i] + column * Quiltor.TileWidth, row_bytes};
+    pieces[i - from] = {Quiltor.PictureLine[first_line + i] + column * Quiltor.TileWidth,
+                        row_bytes};
   }
   const int32_t done = DosReadPieces(tile, pieces, to - from);
   const int complete = from + done / row_bytes;

@@ -19,17 +19,28 @@ constexpr int GlyphBytes = 16;
 
 // Glyph codes, at their code page 437 places so the picture reads sensibly anywhere.
 enum : uint8_t {
-  Blank = 32, Star = 15, Tree = 6, Wave = 247, Light = 176, Medium = 177, Dark = 178,
-  Full = 219, LowerHalf = 220, UpperHalf = 223,
-  Horizontal = 205, Vertical = 186, TopLeft = 201, TopRight = 187, BottomLeft = 200,
+  Blank = 32,
+  Star = 15,
+  Tree = 6,
+  Wave = 247,
+  Light = 176,
+  Medium = 177,
+  Dark = 178,
+  Full = 219,
+  LowerHalf = 220,
+  UpperHalf = 223,
+  Horizontal = 205,
+  Vertical = 186,
+  TopLeft = 201,
+  TopRight = 187,
+  BottomLeft = 200,
   BottomRight = 188,
 };
 
 // 6-bit red, green, blue: night sky to horizon, sun, mountains, snow, greens, water.
 constexpr uint8_t Palette[PaletteSize] = {
-    0,  0,  0,   2,  4,  18,  10, 20, 44,  28, 40, 58,  58, 40, 30,  63, 58, 20,
-    22, 18, 30,  60, 60, 63,  4,  20, 6,   12, 38, 10,  30, 52, 18,  6,  22, 40,
-    34, 54, 60,  30, 18, 8,   56, 10, 12,  63, 48, 8};
+    0, 0,  0, 2,  4,  18, 10, 20, 44, 28, 40, 58, 58, 40, 30, 63, 58, 20, 22, 18, 30, 60, 60, 63,
+    4, 20, 6, 12, 38, 10, 30, 52, 18, 6,  22, 40, 34, 54, 60, 30, 18, 8,  56, 10, 12, 63, 48, 8};
 
 // Letters and digits as 5 x 7 dot patterns, drawn here for this picture.
 struct Letter {
@@ -113,14 +124,14 @@ void SetBoxGlyphs() {
   uint8_t vertical[GlyphBytes];
   std::memset(vertical, 0x24, GlyphBytes);
   SetGlyph(Vertical, vertical);
-  uint8_t top_left[GlyphBytes] = {0, 0, 0, 0, 0, 0, 0x3F, 0x20, 0x20, 0x27,
-                                  0x24, 0x24, 0x24, 0x24, 0x24, 0x24};
-  uint8_t top_right[GlyphBytes] = {0, 0, 0, 0, 0, 0, 0xFC, 0x04, 0x04, 0xE4,
-                                   0x24, 0x24, 0x24, 0x24, 0x24, 0x24};
+  uint8_t top_left[GlyphBytes] = {0,    0,    0,    0,    0,    0,    0x3F, 0x20,
+                                  0x20, 0x27, 0x24, 0x24, 0x24, 0x24, 0x24, 0x24};
+  uint8_t top_right[GlyphBytes] = {0,    0,    0,    0,    0,    0,    0xFC, 0x04,
+                                   0x04, 0xE4, 0x24, 0x24, 0x24, 0x24, 0x24, 0x24};
   uint8_t bottom_left[GlyphBytes] = {0x24, 0x24, 0x24, 0x24, 0x24, 0x24, 0x27, 0x20,
-                                     0x20, 0x3F, 0, 0, 0, 0, 0, 0};
+                                     0x20, 0x3F, 0,    0,    0,    0,    0,    0};
   uint8_t bottom_right[GlyphBytes] = {0x24, 0x24, 0x24, 0x24, 0x24, 0x24, 0xE4, 0x04,
-                                      0x04, 0xFC, 0, 0, 0, 0, 0, 0};
+                                      0x04, 0xFC, 0,    0,    0,    0,    0,    0};
   SetGlyph(TopLeft, top_left);
   SetGlyph(TopRight, top_right);
   SetGlyph(BottomLeft, bottom_left);
@@ -156,8 +167,8 @@ void BuildFont() {
   SetShadeGlyphs();
   SetBoxGlyphs();
   SetGlyph(Star, {0, 0, 0, 0, 0, 0x10, 0x10, 0x7C, 0x10, 0x10, 0, 0, 0, 0, 0, 0});
-  SetGlyph(Tree, {0, 0x10, 0x38, 0x38, 0x7C, 0x7C, 0xFE, 0x38, 0x7C, 0xFE, 0xFE, 0x10,
-                  0x10, 0x10, 0, 0});
+  SetGlyph(Tree,
+           {0, 0x10, 0x38, 0x38, 0x7C, 0x7C, 0xFE, 0x38, 0x7C, 0xFE, 0xFE, 0x10, 0x10, 0x10, 0, 0});
   SetGlyph(Wave, {0, 0, 0, 0, 0x62, 0x94, 0x08, 0, 0, 0x31, 0x4A, 0x84, 0, 0, 0, 0});
 }
 
@@ -174,9 +185,12 @@ void Write(int x, int y, std::string_view text, uint8_t foreground, uint8_t back
 
 // Night blue at the top through lighter bands to a warm horizon, with a few stars.
 void DrawSky() {
-  struct Band { int last_row; uint8_t code, foreground, background; };
-  constexpr Band bands[] = {{5, Blank, 1, 1},  {9, Light, 2, 1},   {13, Medium, 2, 1},
-                            {16, Dark, 2, 1},  {20, Light, 3, 2},  {23, Medium, 4, 3}};
+  struct Band {
+    int last_row;
+    uint8_t code, foreground, background;
+  };
+  constexpr Band bands[] = {{5, Blank, 1, 1}, {9, Light, 2, 1},  {13, Medium, 2, 1},
+                            {16, Dark, 2, 1}, {20, Light, 3, 2}, {23, Medium, 4, 3}};
   for (int y = 0; y < 24; ++y) {
     const Band* band = bands;
     while (y > band->last_row) ++band;

@@ -46,14 +46,17 @@ int main(int argc, char** argv) {
   }
   const FontTable tables[] = {
       {"RomFont8x8", 8, {0x7E, 0x81, 0xA5, 0x81, 0xBD, 0x99, 0x81, 0x7E}},
-      {"RomFont8x14", 14,
+      {"RomFont8x14",
+       14,
        {0x00, 0x00, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x7E, 0x00, 0x00, 0x00}},
-      {"RomFont8x16", 16,
-       {0x00, 0x00, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x81, 0x7E, 0x00, 0x00,
-        0x00, 0x00}},
+      {"RomFont8x16",
+       16,
+       {0x00, 0x00, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x81, 0x7E, 0x00, 0x00, 0x00,
+        0x00}},
   };
-  std::string out = "// Generated from the video BIOS image at build time.\n"
-                    "#include \"pc/bios/rom_fonts.h\"\n";
+  std::string out =
+      "// Generated from the video BIOS image at build time.\n"
+      "#include \"pc/bios/rom_fonts.h\"\n";
   for (const FontTable& table : tables) {
     const std::vector<size_t> found = FindTable(image, table);
     if (found.size() != 1) {
@@ -61,8 +64,8 @@ int main(int argc, char** argv) {
                    argv[1]);
       return 1;
     }
-    out += "\nconst uint8_t " + std::string(table.name) + "[" +
-           std::to_string(256 * table.height) + "] = {";
+    out += "\nconst uint8_t " + std::string(table.name) + "[" + std::to_string(256 * table.height) +
+           "] = {";
     for (size_t i = 0; i < 256 * table.height; ++i) {
       if (i % 16 == 0) out += "\n   ";
       char byte[8];

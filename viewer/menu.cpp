@@ -8,8 +8,8 @@
 #include "viewer/show_font.h"
 #include "viewer/show_image.h"
 #include "viewer/show_palette.h"
-#include "viewer/viewer_state.h"
 #include "viewer/vga/picture_mode.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -41,11 +41,8 @@ bool ActOnKey(uint8_t key) {
       ShowImage(25);
       TextMode3();
       return true;
-    case 'X':
-      ShowWholePicture();
-      return true;
-    default:
-      return false;
+    case 'X': ShowWholePicture(); return true;
+    default: return false;
   }
 }
 

@@ -4,10 +4,10 @@
 
 #include "common/console.h"
 #include "common/keys.h"
-#include "pc/display_window.h"
 #include "common/screen_console.h"
-#include "viewer/viewer_state.h"
+#include "pc/display_window.h"
 #include "viewer/vga/vga_ops.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 

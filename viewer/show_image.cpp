@@ -4,8 +4,8 @@
 
 #include "common/keys.h"
 #include "common/messages.h"
-#include "pc/display_window.h"
 #include "common/screen_console.h"
+#include "pc/display_window.h"
 #include "viewer/viewer_state.h"
 #include "xbin/line_decode.h"
 

@@ -50,14 +50,10 @@ bool TakeLines(const std::string& text, Xb2pngOptions& options) {
 }
 
 bool TakeFormat(const std::string& text, Xb2pngOptions& options) {
-  if (text == "xb")
-    options.format = InputFormat::Xbin;
-  else if (text == "adf")
-    options.format = InputFormat::Adf;
-  else if (text == "bin")
-    options.format = InputFormat::Bin;
-  else
-    return false;
+  if (text == "xb") options.format = InputFormat::Xbin;
+  else if (text == "adf") options.format = InputFormat::Adf;
+  else if (text == "bin") options.format = InputFormat::Bin;
+  else return false;
   return true;
 }
 

@@ -161,9 +161,7 @@ std::string OpenPicture(const std::string& name) {
   return OpenXbin();
 }
 
-void ClosePicture() {
-  BfClose(Xb2png.picture.file);
-}
+void ClosePicture() { BfClose(Xb2png.picture.file); }
 
 PictureLook PictureLookWithOptions() {
   const PictureSource& p = Xb2png.picture;

@@ -211,14 +211,10 @@ std::string WritePictureInBands(const PngJob& job, PngOutput& out) {
   work.work_ready.notify_all();
   for (std::thread& worker : workers) worker.join();
   switch (outcome) {
-    case BandsOutcome::Done:
-      return {};
-    case BandsOutcome::ReadFailed:
-      return "Error reading " + Xb2png.picture.kind + " image data";
-    case BandsOutcome::DeflateFailed:
-      return "Error compressing the picture";
-    case BandsOutcome::PngFailed:
-      break;
+    case BandsOutcome::Done: return {};
+    case BandsOutcome::ReadFailed: return "Error reading " + Xb2png.picture.kind + " image data";
+    case BandsOutcome::DeflateFailed: return "Error compressing the picture";
+    case BandsOutcome::PngFailed: break;
   }
   return "The PNG library failed";
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "xb2png/png_output.h"
 #include "viewer/vga/picture_rows.h"
+#include "xb2png/png_output.h"
 
 struct PngJob {
   PictureRows rows;

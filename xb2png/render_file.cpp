@@ -3,10 +3,10 @@
 #include <thread>
 
 #include "common/console.h"
+#include "viewer/vga/vga_ops.h"
 #include "xb2png/picture_input.h"
 #include "xb2png/png_image.h"
 #include "xb2png/xb2png_state.h"
-#include "viewer/vga/vga_ops.h"
 
 namespace {
 

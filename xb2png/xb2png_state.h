@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bufile/buffered_file.h"
-#include "xbin/xbin_check.h"
 #include "viewer/vga/picture_mode.h"
+#include "xbin/xbin_check.h"
 
 enum class InputFormat { FromContent, Xbin, Adf, Bin };
 

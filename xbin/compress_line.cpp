@@ -34,8 +34,10 @@ constexpr uint32_t kKinds[4] = {KindEntry(LiteralRun, 1, 2), KindEntry(CharRun, 
                                 KindEntry(AttrRun, 2, 1), KindEntry(CellRun, 3, 0)};
 // All bytes set for the kinds that keep one byte of each cell (CharRun and AttrRun).
 alignas(16) constexpr uint8_t kSharedByteRun[4][16] = {
-    {}, {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
-    {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}, {}};
+    {},
+    {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+    {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+    {}};
 
 // Cells read at once: 16, and the one behind them for the neighbour marks.
 constexpr int kBlockCells = 16;

@@ -11,9 +11,7 @@ namespace {
 void StoreRunCells(uint8_t run_header, const uint8_t* data, uint32_t first, uint32_t end,
                    uint8_t* out) {
   switch (run_header & RunKindMask) {
-    case LiteralRun:
-      std::copy(data + 2 * first, data + 2 * end, out);
-      break;
+    case LiteralRun: std::copy(data + 2 * first, data + 2 * end, out); break;
     case CharRun:
       for (uint32_t k = first; k < end; ++k, out += 2) {
         out[0] = data[0];

@@ -28,8 +28,7 @@ SauceStatus StripCommentBlock(SauceReader read, void* source, int comment_lines,
   return SauceOk;
 }
 
-SauceReadResult ReadBufferedAt(void* source, int32_t position, void* destination,
-                               uint16_t count) {
+SauceReadResult ReadBufferedAt(void* source, int32_t position, void* destination, uint16_t count) {
   BufferedFile& file = *static_cast<BufferedFile*>(source);
   BfSeek(file, position);
   if (file.Status != BfOk) return SauceReadSeekFailed;
@@ -78,21 +77,15 @@ uint32_t SauceRecordedSize(const SauceTrailer& trailer) {
 
 std::string SauceProblemText(SauceStatus status, const std::string& kind) {
   switch (status) {
-    case SauceOk:
-      break;
-    case SauceTooShort:
-      return kind + " file too short for SAUCE info";
-    case SauceRecordSeekFailed:
-      return "Error seeking SAUCE info in " + kind + " file";
+    case SauceOk: break;
+    case SauceTooShort: return kind + " file too short for SAUCE info";
+    case SauceRecordSeekFailed: return "Error seeking SAUCE info in " + kind + " file";
     case SauceRecordReadFailed:
-    case SauceCommentReadFailed:
-      return "Error reading SAUCE info from " + kind + " file";
+    case SauceCommentReadFailed: return "Error reading SAUCE info from " + kind + " file";
     case SauceCommentBeforeStart:
       return "SAUCE COMMENT block lies before start of " + kind + " file";
-    case SauceCommentSeekFailed:
-      return "Error seeking SAUCE COMMENT info in " + kind + " file";
-    case SauceCommentInvalid:
-      return "Invalid SAUCE COMMENT block in " + kind;
+    case SauceCommentSeekFailed: return "Error seeking SAUCE COMMENT info in " + kind + " file";
+    case SauceCommentInvalid: return "Invalid SAUCE COMMENT block in " + kind;
     case SauceSizeMismatch:
       return "Calculated size of " + kind + " and size according to SAUCE don't match";
   }

@@ -23,14 +23,14 @@ constexpr uint8_t SauceBinaryText = 5;
 
 enum SauceStatus : uint8_t {
   SauceOk,
-  SauceTooShort,            // shorter than a record: the whole file is data
+  SauceTooShort,  // shorter than a record: the whole file is data
   SauceRecordSeekFailed,
   SauceRecordReadFailed,
   SauceCommentBeforeStart,  // the comment count reaches before the file's start
   SauceCommentSeekFailed,
   SauceCommentReadFailed,
-  SauceCommentInvalid,      // the comment block does not start "COMNT"
-  SauceSizeMismatch,        // the record's file size is not the data length
+  SauceCommentInvalid,  // the comment block does not start "COMNT"
+  SauceSizeMismatch,    // the record's file size is not the data length
 };
 
 struct SauceTrailer {

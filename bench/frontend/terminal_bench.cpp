@@ -3,10 +3,10 @@
 // and the 640x480 font table fitted into a terminal.
 #include <benchmark/benchmark.h>
 
-#include "frontend/terminal_screen.h"
-#include "pc/display_window.h"
 #include "common/screen_console.h"
+#include "frontend/terminal_screen.h"
 #include "pc/bios/video_bios.h"
+#include "pc/display_window.h"
 
 namespace {
 

@@ -85,8 +85,12 @@ void ImageFrames(benchmark::State& state, TerminalGraphics mode, bool change) {
   CloseTerminalImage(image);
 }
 
-void BM_KeyToKittyFrame(benchmark::State& state) { ImageFrames(state, TerminalGraphics::Kitty, true); }
-void BM_KeyToSixelFrame(benchmark::State& state) { ImageFrames(state, TerminalGraphics::Sixel, true); }
+void BM_KeyToKittyFrame(benchmark::State& state) {
+  ImageFrames(state, TerminalGraphics::Kitty, true);
+}
+void BM_KeyToSixelFrame(benchmark::State& state) {
+  ImageFrames(state, TerminalGraphics::Sixel, true);
+}
 void BM_UnchangedKittyFrame(benchmark::State& state) {
   ImageFrames(state, TerminalGraphics::Kitty, false);
 }

@@ -73,9 +73,13 @@ BENCHMARK(BM_ConvertLargestAdf)->Unit(benchmark::kMillisecond);
 // The same conversion as a whole process, as a user runs it, against cat of the ADF.
 void BM_ConvertLargestAdfProcess(benchmark::State& state) {
   static const BenchAdf adf;
-  TimeAgainstCat(state, {XB_MORPHAN_BIN, adf.adf_name, adf.xbin_name}, ".", {adf.adf_name}, adf.size);
+  TimeAgainstCat(state, {XB_MORPHAN_BIN, adf.adf_name, adf.xbin_name}, ".", {adf.adf_name},
+                 adf.size);
 }
-BENCHMARK(BM_ConvertLargestAdfProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ConvertLargestAdfProcess)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // Start-up: an ADF of one 80 by 25 screen.
 void BM_MorphanStartUp(benchmark::State& state) {

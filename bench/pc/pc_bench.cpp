@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frontend/snapshot_png.h"
+#include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
 #include "pc/render/render.h"
-#include "pc/bios/video_bios.h"
 
 namespace {
 

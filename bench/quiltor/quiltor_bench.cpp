@@ -65,7 +65,8 @@ struct BenchSet {
 
 std::vector<std::string> TileNames(int columns) {
   std::vector<std::string> names;
-  for (int column = 0; column < columns; ++column) names.push_back("SET" + std::to_string(column) + "0.BIN");
+  for (int column = 0; column < columns; ++column)
+    names.push_back("SET" + std::to_string(column) + "0.BIN");
   return names;
 }
 

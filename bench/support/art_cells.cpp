@@ -21,9 +21,18 @@ std::vector<uint8_t> DrawnArt(int width, int rows) {
     for (int column = 0; column < width; ++column) {
       noise = noise * 1103515245u + 12345u;
       switch ((column / 11 + row / 3) % 4) {
-        case 0: bytes.push_back(' '); bytes.push_back(0x07); break;
-        case 1: bytes.push_back(0xDB); bytes.push_back(static_cast<uint8_t>(noise >> 24)); break;
-        case 2: bytes.push_back(static_cast<uint8_t>(noise >> 16)); bytes.push_back(0x1E); break;
+        case 0:
+          bytes.push_back(' ');
+          bytes.push_back(0x07);
+          break;
+        case 1:
+          bytes.push_back(0xDB);
+          bytes.push_back(static_cast<uint8_t>(noise >> 24));
+          break;
+        case 2:
+          bytes.push_back(static_cast<uint8_t>(noise >> 16));
+          bytes.push_back(0x1E);
+          break;
         default:
           bytes.push_back(static_cast<uint8_t>(noise >> 8));
           bytes.push_back(static_cast<uint8_t>(noise >> 20));
@@ -52,7 +61,8 @@ ArtCells ArtLines80() {
   ArtCells art{{}, 80, "corpus art"};
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::vector<uint8_t> bytes = ReadFile(entry.path());
-    art.bytes.insert(art.bytes.end(), bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 160 * 160));
+    art.bytes.insert(art.bytes.end(), bytes.begin(),
+                     bytes.begin() + static_cast<long>(bytes.size() / 160 * 160));
   }
   return art;
 }

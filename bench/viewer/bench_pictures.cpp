@@ -29,7 +29,8 @@ int64_t WriteBenchPicture(const std::string& path, uint16_t width, uint16_t heig
       const uint32_t r = seed >> 16;
       // One cell in four repeats its left neighbour's character or whole cell.
       if (x > 0 && (r & 3) == 0) {
-        line[x] = (r & 4) ? line[x - 1] : static_cast<uint16_t>((line[x - 1] & 0xFF) | (r & 0x7F00));
+        line[x] =
+            (r & 4) ? line[x - 1] : static_cast<uint16_t>((line[x - 1] & 0xFF) | (r & 0x7F00));
       } else {
         line[x] = static_cast<uint16_t>(r & 0x7FFF);
       }

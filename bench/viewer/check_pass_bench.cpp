@@ -61,6 +61,11 @@ void BM_PeakMemory(benchmark::State& state) {
   state.counters["max_rss_kib"] = static_cast<double>(max_rss);
 }
 // 0: the 11-byte empty picture; 1: the 64 MiB one.
-BENCHMARK(BM_PeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PeakMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

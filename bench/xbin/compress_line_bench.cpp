@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "bufile/buffered_file.h"
 #include "bench/support/art_cells.h"
+#include "bufile/buffered_file.h"
 #include "xbin/compress_line.h"
 
 namespace {

@@ -39,7 +39,8 @@ void Expect(bool holds, const std::string& what) {
 }
 
 void ExpectFileIs(FakeFiles& files, const Model& model, const char* when) {
-  Expect(files.Data("F") == model.bytes, std::string("file content differs from the model ") + when);
+  Expect(files.Data("F") == model.bytes,
+         std::string("file content differs from the model ") + when);
 }
 
 int32_t ModelSize(const Model& model) { return static_cast<int32_t>(model.bytes.size()); }
@@ -56,8 +57,8 @@ bool Step(BufferedFile& f, Model& model, Operations& ops, FakeFiles& files) {
       const bool ok = position / BfBlockSize == model.position / BfBlockSize ||
                       position - block_start <= block_fill;
       BfSeek(f, position);
-      Expect((f.Status == BfOk) == ok, "seek to " + std::to_string(position) + " status " +
-                                           std::to_string(f.Status));
+      Expect((f.Status == BfOk) == ok,
+             "seek to " + std::to_string(position) + " status " + std::to_string(f.Status));
       if (!ok) return false;
       model.position = position;
       break;
@@ -79,7 +80,8 @@ bool Step(BufferedFile& f, Model& model, Operations& ops, FakeFiles& files) {
     }
     case 3:
     case 4: {  // write: a gap left by a seek past the end inside the block reads as zeros
-      const auto count = static_cast<uint16_t>(op == 3 ? 3 + ops.Next(1) % 127 : ops.Next(2) % 9000);
+      const auto count =
+          static_cast<uint16_t>(op == 3 ? 3 + ops.Next(1) % 127 : ops.Next(2) % 9000);
       std::vector<uint8_t> source(count + 1u);
       for (uint16_t i = 0; i < count; ++i) source[i] = static_cast<uint8_t>(ops.Next(1) ^ i);
       BfWrite(f, source.data(), count);
@@ -101,8 +103,8 @@ bool Step(BufferedFile& f, Model& model, Operations& ops, FakeFiles& files) {
       ExpectFileIs(files, model, "after a flush");
       break;
   }
-  Expect(BfPos(f) == model.position, "position " + std::to_string(BfPos(f)) + ", model " +
-                                         std::to_string(model.position));
+  Expect(BfPos(f) == model.position,
+         "position " + std::to_string(BfPos(f)) + ", model " + std::to_string(model.position));
   return true;
 }
 

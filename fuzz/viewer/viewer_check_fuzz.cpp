@@ -12,9 +12,9 @@
 #include "common/messages.h"
 #include "common/start_run_time.h"
 #include "fuzz/harness_support.h"
-#include "support/xbin_reference.h"
 #include "pc/display_window.h"
 #include "support/fake_files.h"
+#include "support/xbin_reference.h"
 #include "viewer/image_check.h"
 #include "viewer/menu.h"
 #include "viewer/show_image.h"
@@ -34,7 +34,8 @@ void StartHarness() {
   static char* argv[] = {program, picture, nullptr};
   ParseCommandLine(2, argv, "vistrel FILE");
   StartRunTime();
-  SetProgramIdentity({"Vistrel V1.00.  Viewer and checker for eXtended BIN pictures", AbortLine, 1});
+  SetProgramIdentity(
+      {"Vistrel V1.00.  Viewer and checker for eXtended BIN pictures", AbortLine, 1});
 }
 
 // What a failed start or check leaves: the file open and some index blocks taken.
@@ -58,8 +59,8 @@ void CheckWindow(const ReferencePicture& expected, uint16_t line, uint16_t left)
     const uint8_t character = MemRead(TextWindow + 2 * c);
     const uint8_t attribute = MemRead(TextWindow + 2 * c + 1);
     if (character != (cells[c] & 0xFF) || attribute != cells[c] >> 8) {
-      HarnessFailure("line " + std::to_string(line) + " drawn from column " +
-                     std::to_string(left) + " differs at screen column " + std::to_string(c));
+      HarnessFailure("line " + std::to_string(line) + " drawn from column " + std::to_string(left) +
+                     " differs at screen column " + std::to_string(c));
     }
   }
 }
@@ -96,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string message = FatalMessage(AbortLine);
   if (checked != expected.message.empty() || (!checked && message != expected.message)) {
     HarnessFailure("viewer said \"" + (checked ? std::string("accepted") : message) +
-                   "\", the rules say \"" + (expected.message.empty() ? "accepted" : expected.message) + "\"");
+                   "\", the rules say \"" +
+                   (expected.message.empty() ? "accepted" : expected.message) + "\"");
   }
   if (checked) {
     try {

@@ -11,10 +11,10 @@
 #include "fuzz/harness_support.h"
 #include "support/fake_files.h"
 #include "support/xbin_reference.h"
-#include "xb2png/picture_input.h"
-#include "xb2png/xb2png_state.h"
 #include "viewer/vga/picture_rows.h"
 #include "viewer/vga/vga_ops.h"
+#include "xb2png/picture_input.h"
+#include "xb2png/xb2png_state.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ void CheckXbinLines(const ReferencePicture& expected, std::vector<uint8_t>& cell
     const uint16_t* want = expected.cells.data() + size_t{line} * expected.width;
     for (uint32_t c = 0; c < expected.width; ++c) {
       if (cells[2 * c] != (want[c] & 0xFF) || cells[2 * c + 1] != want[c] >> 8) {
-        HarnessFailure("line " + std::to_string(line) + " differs at column " +
-                       std::to_string(c));
+        HarnessFailure("line " + std::to_string(line) + " differs at column " + std::to_string(c));
       }
     }
   }

@@ -7,8 +7,8 @@
 
 #include "bufile/buffered_file.h"
 #include "fuzz/harness_support.h"
-#include "support/xbin_reference.h"
 #include "support/fake_files.h"
+#include "support/xbin_reference.h"
 #include "xbin/compress_line.h"
 
 namespace {
@@ -41,10 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<uint16_t> decoded;
   bool crossed = false;
-  const size_t used = DecodeLine(runs.data(), runs.size(), static_cast<uint32_t>(width), decoded, crossed);
+  const size_t used =
+      DecodeLine(runs.data(), runs.size(), static_cast<uint32_t>(width), decoded, crossed);
   if (width == 0 && !runs.empty()) HarnessFailure("an empty line wrote bytes");
   if (width > 0 && (used == 0 || used != runs.size())) {
-    HarnessFailure(crossed ? "a run crosses the line's end" : "the runs do not fill the line exactly");
+    HarnessFailure(crossed ? "a run crosses the line's end"
+                           : "the runs do not fill the line exactly");
   }
   for (size_t i = 0; i < width; ++i) {
     const auto cell = static_cast<uint16_t>(data[2 * i] | data[2 * i + 1] << 8);

@@ -55,7 +55,8 @@ void CopyRow(uint32_t from, uint32_t to, uint32_t left, uint32_t right) {
   const uint32_t width = right - left + 1;
   if (bios.text) {
     for (unsigned p = 0; p < 2; ++p) {
-      for (uint32_t c = left; c <= right; ++c) Planes()[p][CellOffset(to, c)] = Planes()[p][CellOffset(from, c)];
+      for (uint32_t c = left; c <= right; ++c)
+        Planes()[p][CellOffset(to, c)] = Planes()[p][CellOffset(from, c)];
     }
   } else if (bios.mode == 0x13) {
     for (uint32_t y = 0; y < 8; ++y) {
@@ -66,7 +67,8 @@ void CopyRow(uint32_t from, uint32_t to, uint32_t left, uint32_t right) {
   } else {
     for (unsigned p = 0; p < 4; ++p) {
       for (uint32_t y = 0; y < 16; ++y) {
-        std::memmove(&Planes()[p][(to * 16 + y) * 80 + left], &Planes()[p][(from * 16 + y) * 80 + left], width);
+        std::memmove(&Planes()[p][(to * 16 + y) * 80 + left],
+                     &Planes()[p][(from * 16 + y) * 80 + left], width);
       }
     }
   }
@@ -109,17 +111,12 @@ void BiosWriteTeletype(uint8_t c, uint8_t colour) {
   uint8_t row = bios.cursor_row;
   uint8_t column = bios.cursor_column;
   switch (c) {
-    case 7:
-      break;  // the bell has no sound here
+    case 7: break;  // the bell has no sound here
     case 8:
       if (column > 0) --column;
       break;
-    case 10:
-      ++row;
-      break;
-    case 13:
-      column = 0;
-      break;
+    case 10: ++row; break;
+    case 13: column = 0; break;
     default:
       if (bios.text) {
         Planes()[0][CellOffset(row, column)] = c;  // the cell keeps its attribute

@@ -20,7 +20,8 @@ void SetIndexed(uint16_t port, uint8_t index, uint8_t value) {
 void ProgramRegisters(const ModeRow& row) {
   SetIndexed(SeqIndexPort, SeqReset, 0x01);
   out8(MiscOutWritePort, row.misc_output);
-  for (uint8_t i = SeqClockingMode; i < SeqRegisterCount; ++i) SetIndexed(SeqIndexPort, i, row.seq[i]);
+  for (uint8_t i = SeqClockingMode; i < SeqRegisterCount; ++i)
+    SetIndexed(SeqIndexPort, i, row.seq[i]);
   SetIndexed(SeqIndexPort, SeqReset, row.seq[SeqReset]);
 
   // Lift the write protection first; the row's own value comes back in sequence.
@@ -69,7 +70,8 @@ void ClearMemory(const ModeRow& row) {
 void UpdateHardwareCursor() {
   const BiosVideoData& bios = BiosVideo();
   if (!bios.text) return;
-  const uint16_t location = static_cast<uint16_t>(bios.cursor_row * bios.columns + bios.cursor_column);
+  const uint16_t location =
+      static_cast<uint16_t>(bios.cursor_row * bios.columns + bios.cursor_column);
   SetIndexed(CrtIndexPort, CrtCursorLocationHigh, static_cast<uint8_t>(location >> 8));
   SetIndexed(CrtIndexPort, CrtCursorLocationLow, static_cast<uint8_t>(location & 0xFF));
 }

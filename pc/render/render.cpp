@@ -42,7 +42,8 @@ void AttributeColours(const VgaAdapter& vga, uint32_t rgb[16]) {
   const uint8_t select = attr[AttrColorSelect];
   for (unsigned c = 0; c < 16; ++c) {
     unsigned index = attr[c & attr[AttrColorPlaneEnable] & 0x0F] & 0x3F;
-    if (attr[AttrModeControl] & AttrModeColorSelect54) index = (index & 0x0F) | ((select & 3u) << 4);
+    if (attr[AttrModeControl] & AttrModeColorSelect54)
+      index = (index & 0x0F) | ((select & 3u) << 4);
     index |= (select & 0x0Cu) << 4;
     rgb[c] = DacColour(vga, static_cast<uint8_t>(index));
   }

@@ -31,8 +31,8 @@ bool ReadTextCells(const VgaAdapter& vga, TextCells& text) {
     }
   }
   const bool cursor_off = (crtc[CrtCursorStart] & CrtCursorStartOff) != 0;
-  const bool cursor_empty = (crtc[CrtCursorStart] & CrtCursorStartLineMask) >
-                            (crtc[CrtCursorEnd] & CrtCursorEndLineMask);
+  const bool cursor_empty =
+      (crtc[CrtCursorStart] & CrtCursorStartLineMask) > (crtc[CrtCursorEnd] & CrtCursorEndLineMask);
   if (cursor_off || cursor_empty) text.cursor_shown = false;
 
   text.blink_enabled = (vga.attr.reg[AttrModeControl] & AttrModeBlink) != 0;

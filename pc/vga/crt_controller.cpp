@@ -9,8 +9,8 @@ void CrtWrite(CrtController& crtc, uint16_t port_low, uint8_t value) {
   const bool protect = (crtc.reg[CrtVerticalRetraceEnd] & CrtRetraceEndProtect) != 0;
   if (protect && crtc.index == CrtOverflow) {
     // Only the line compare bit escapes the protection.
-    crtc.reg[CrtOverflow] = static_cast<uint8_t>((crtc.reg[CrtOverflow] & ~CrtOverflowLineCompare8) |
-                                                 (value & CrtOverflowLineCompare8));
+    crtc.reg[CrtOverflow] = static_cast<uint8_t>(
+        (crtc.reg[CrtOverflow] & ~CrtOverflowLineCompare8) | (value & CrtOverflowLineCompare8));
     return;
   }
   if (protect && crtc.index < CrtOverflow) return;

@@ -4,9 +4,7 @@
 
 void DacWrite(Dac& dac, uint16_t port, uint8_t value) {
   switch (port) {
-    case DacPixelMaskPort:
-      dac.pixel_mask = value;
-      break;
+    case DacPixelMaskPort: dac.pixel_mask = value; break;
     case DacReadIndexPort:
       dac.read_index = value;
       dac.read_component = 0;
@@ -24,19 +22,15 @@ void DacWrite(Dac& dac, uint16_t port, uint8_t value) {
         ++dac.write_index;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 uint8_t DacRead(Dac& dac, uint16_t port) {
   switch (port) {
-    case DacPixelMaskPort:
-      return dac.pixel_mask;
-    case DacReadIndexPort:
-      return dac.reading ? 3 : 0;
-    case DacWriteIndexPort:
-      return dac.write_index;
+    case DacPixelMaskPort: return dac.pixel_mask;
+    case DacReadIndexPort: return dac.reading ? 3 : 0;
+    case DacWriteIndexPort: return dac.write_index;
     case DacDataPort: {
       const uint8_t v = dac.rgb[dac.read_index][dac.read_component];
       if (++dac.read_component == 3) {
@@ -45,7 +39,6 @@ uint8_t DacRead(Dac& dac, uint16_t port) {
       }
       return v;
     }
-    default:
-      return 0xFF;
+    default: return 0xFF;
   }
 }

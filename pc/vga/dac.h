@@ -9,8 +9,8 @@ struct Dac {
   uint8_t write_component;  // 0 red, 1 green, 2 blue
   uint8_t read_index;
   uint8_t read_component;
-  bool reading;             // 3C7h was written last: the state register reads 3
-  uint8_t pixel_mask;       // ANDed with every DAC index on the way to the screen
+  bool reading;        // 3C7h was written last: the state register reads 3
+  uint8_t pixel_mask;  // ANDed with every DAC index on the way to the screen
 };
 
 void DacWrite(Dac& dac, uint16_t port, uint8_t value);

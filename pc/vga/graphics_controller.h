@@ -6,18 +6,18 @@
 #include "pc/io_map.h"
 
 // Data rotate fields.
-constexpr uint8_t GcRotateCountMask = 0x07;    // CPU data rotated right before use
-constexpr uint8_t GcRotateFunctionShift = 3;   // bits 4-3: 0 replace, 1 AND, 2 OR, 3 XOR latch
+constexpr uint8_t GcRotateCountMask = 0x07;   // CPU data rotated right before use
+constexpr uint8_t GcRotateFunctionShift = 3;  // bits 4-3: 0 replace, 1 AND, 2 OR, 3 XOR latch
 
 // Graphics mode fields.
 constexpr uint8_t GcGraphicsWriteModeMask = 0x03;
-constexpr uint8_t GcGraphicsReadMode = 0x08;   // 1: colour compare reads
-constexpr uint8_t GcGraphicsOddEven = 0x10;    // reads: low address bit picks plane 0/1 or 2/3
+constexpr uint8_t GcGraphicsReadMode = 0x08;  // 1: colour compare reads
+constexpr uint8_t GcGraphicsOddEven = 0x10;   // reads: low address bit picks plane 0/1 or 2/3
 
 // Miscellaneous fields.
-constexpr uint8_t GcMiscGraphics = 0x01;       // 0: alphanumeric mode
+constexpr uint8_t GcMiscGraphics = 0x01;  // 0: alphanumeric mode
 constexpr uint8_t GcMiscChainOddEven = 0x02;
-constexpr uint8_t GcMiscMemoryMapShift = 2;    // bits 3-2: 0 A0000h 128K, 1 A0000h 64K,
+constexpr uint8_t GcMiscMemoryMapShift = 2;  // bits 3-2: 0 A0000h 128K, 1 A0000h 64K,
                                              // 2 B0000h 32K, 3 B8000h 32K
 
 struct GraphicsController {

@@ -281,8 +281,8 @@ struct ModeCase {
   bool exists;
   uint8_t mode;
   uint8_t status;
-  bool opened;     // an open of the existing file happened
-  bool created;    // a create happened
+  bool opened;        // an open of the existing file happened
+  bool created;       // a create happened
   size_t size_after;  // the file's length afterwards (0 also when missing)
 };
 
@@ -311,14 +311,15 @@ TEST_P(OpenModeTest, TriesWhatTheModeAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, OpenModeTest,
-    ::testing::Values(ModeCase{"OpenMissing", false, BfModeOpen, BfOpenFailed, false, false, 0},
-                      ModeCase{"OpenExisting", true, BfModeOpen, BfOk, true, false, 300},
-                      ModeCase{"OpenOrCreateMissing", false, BfModeOpenOrCreate, BfOk, false, true, 0},
-                      ModeCase{"OpenOrCreateExisting", true, BfModeOpenOrCreate, BfOk, true, false, 300},
-                      ModeCase{"CreateTruncates", true, BfModeCreate, BfOk, false, true, 0},
-                      ModeCase{"ReadMissing", false, BfModeRead, BfOpenFailed, false, false, 0},
-                      ModeCase{"ReadExisting", true, BfModeRead, BfOk, true, false, 300},
-                      ModeCase{"ModeFourTouchesNothing", true, 4, BfOpenFailed, false, false, 300}),
+    ::testing::Values(
+        ModeCase{"OpenMissing", false, BfModeOpen, BfOpenFailed, false, false, 0},
+        ModeCase{"OpenExisting", true, BfModeOpen, BfOk, true, false, 300},
+        ModeCase{"OpenOrCreateMissing", false, BfModeOpenOrCreate, BfOk, false, true, 0},
+        ModeCase{"OpenOrCreateExisting", true, BfModeOpenOrCreate, BfOk, true, false, 300},
+        ModeCase{"CreateTruncates", true, BfModeCreate, BfOk, false, true, 0},
+        ModeCase{"ReadMissing", false, BfModeRead, BfOpenFailed, false, false, 0},
+        ModeCase{"ReadExisting", true, BfModeRead, BfOk, true, false, 300},
+        ModeCase{"ModeFourTouchesNothing", true, 4, BfOpenFailed, false, false, 300}),
     [](const auto& param_info) { return std::string(param_info.param.label); });
 
 // A shortened name would be another file: the one that carries the shortened name must
@@ -385,15 +386,14 @@ TEST_P(FullDiskTest, WriteBackShortOfTheBlockIsStatusFive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FullDiskTest,
-    ::testing::Values(
-        FullDiskCase{"Write",
-                     [](BufferedFile& f) {
-                       const std::vector<uint8_t> more = Pattern(200);
-                       BfWrite(f, more.data(), 200);
-                     }},
-        FullDiskCase{"Seek", [](BufferedFile& f) { BfSeek(f, 8192); }},
-        FullDiskCase{"Size", [](BufferedFile& f) { BfSize(f); }},
-        FullDiskCase{"Close", [](BufferedFile& f) { BfClose(f); }}),
+    ::testing::Values(FullDiskCase{"Write",
+                                   [](BufferedFile& f) {
+                                     const std::vector<uint8_t> more = Pattern(200);
+                                     BfWrite(f, more.data(), 200);
+                                   }},
+                      FullDiskCase{"Seek", [](BufferedFile& f) { BfSeek(f, 8192); }},
+                      FullDiskCase{"Size", [](BufferedFile& f) { BfSize(f); }},
+                      FullDiskCase{"Close", [](BufferedFile& f) { BfClose(f); }}),
     [](const auto& param_info) { return std::string(param_info.param.label); });
 
 TEST_F(BufferedFileTest, FailedSeekOnWriteBackKeepsTheBlockDirty) {

@@ -42,8 +42,8 @@ TEST(Cp437, PrintableBytesMatchTheHostTable) {
 
 TEST(Cp437, ControlBytesShowTheirScreenGlyphs) {
   const std::pair<uint8_t, char32_t> cases[] = {
-      {0, U' '},    {1, U'\u263A'}, {2, U'\u263B'},  {7, U'\u2022'},  {8, U'\u25D8'},
-      {10, U'\u25D9'}, {13, U'\u266A'}, {20, U'\u00B6'}, {21, U'\u00A7'}, {26, U'\u2192'},
+      {0, U' '},       {1, U'\u263A'},  {2, U'\u263B'},   {7, U'\u2022'},   {8, U'\u25D8'},
+      {10, U'\u25D9'}, {13, U'\u266A'}, {20, U'\u00B6'},  {21, U'\u00A7'},  {26, U'\u2192'},
       {27, U'\u2190'}, {31, U'\u25BC'}, {127, U'\u2302'}, {196, U'\u2500'}, {255, U'\u00A0'},
   };
   for (auto [byte, expected] : cases) {

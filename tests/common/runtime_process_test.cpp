@@ -27,7 +27,9 @@ TEST(Console, FormatsAndWritesCodePage437AsUtf8) {
   const std::string expected =
       "[   ab|toolong|0|-42|4294967296]\n"
       "\u2500\u2500\u2502\u263A \u2302\n"
-      "12/50\r13/50\r" + std::string(79, ' ') + "\r\n"
+      "12/50\r13/50\r" +
+      std::string(79, ' ') +
+      "\r\n"
       "end\n";
   EXPECT_EQ(run.out, expected);
 }
@@ -159,8 +161,7 @@ TEST(CommandLine, OptionsComeFirstAndOnlyTheRestAreArguments) {
     std::vector<std::string> arguments;
     const char* out;
   } cases[] = {
-      {{"params"},
-       "1 [params]\ndisplay=0 keys=- snapshot= scale=0 free=1073741824\n"},
+      {{"params"}, "1 [params]\ndisplay=0 keys=- snapshot= scale=0 free=1073741824\n"},
       {{"--display=none", "--keys=esc,x", "--snapshot=/tmp/s", "--heap=5000", "--scale=16",
         "params", "a", "b"},
        "3 [params] [a] [b]\ndisplay=3 keys=esc,x snapshot=/tmp/s scale=16 free=5000\n"},
@@ -182,9 +183,13 @@ TEST(CommandLine, OptionsComeFirstAndOnlyTheRestAreArguments) {
 
 TEST(CommandLine, UnknownOptionOrBadValueListsTheOptionsAndExits1) {
   const char* rejected[] = {
-      "--bogus",      "--display=tv", "--display", "--heap=0",  "--heap=-5",
-      "--heap=12k",   "--heap=",      "--heap",    "--scale=0", "--scale=17",
-      "--scale=x",    "--help=1",     "--snapshot=", "--heap=99999999999999999999",
+      "--bogus",     "--display=tv",
+      "--display",   "--heap=0",
+      "--heap=-5",   "--heap=12k",
+      "--heap=",     "--heap",
+      "--scale=0",   "--scale=17",
+      "--scale=x",   "--help=1",
+      "--snapshot=", "--heap=99999999999999999999",
       "--version=2",
   };
   for (const char* option : rejected) {

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "support/pc_test_util.h"
-#include "pc/bios/rom_fonts.h"
-#include "pc/display_window.h"
 #include "common/screen_console.h"
-#include "pc/vga/adapter.h"
+#include "pc/bios/rom_fonts.h"
 #include "pc/bios/video_bios.h"
+#include "pc/display_window.h"
+#include "pc/vga/adapter.h"
+#include "support/pc_test_util.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(ScreenConsoleTest, DirectVideoStoresWithTheAttributeAndActsOnControls) {
   EXPECT_EQ(AttrAt(0, 1), 0x9E);
   EXPECT_EQ(CharAt(1, 0), 'd');
   EXPECT_EQ(CharAt(1, 1), ' ');  // the bell is not a glyph
-  ScreenPutByte(0xC4);  // every other byte is its glyph
+  ScreenPutByte(0xC4);           // every other byte is its glyph
   EXPECT_EQ(CharAt(1, 1), 0xC4);
   uint8_t row = 0, column = 0;
   BiosGetCursorPosition(row, column);
@@ -63,7 +63,8 @@ TEST(ScreenConsoleTest, WithoutDirectVideoTextIsDrawnInGraphicsModes) {
   for (unsigned y = 0; y < 8; ++y) {
     const uint8_t bits = RomFont8x8['A' * 8 + y];
     for (unsigned x = 0; x < 8; ++x) {
-      EXPECT_EQ(MemRead(0xA0000 + (8 + y) * 320 + x), (bits & (0x80 >> x)) ? 1 : 0) << x << "," << y;
+      EXPECT_EQ(MemRead(0xA0000 + (8 + y) * 320 + x), (bits & (0x80 >> x)) ? 1 : 0)
+          << x << "," << y;
     }
   }
   BiosSetVideoMode(0x12);

@@ -75,8 +75,8 @@ bool StartXServer(XServer& server, const std::string& size) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const std::string fd_text = std::to_string(fds[1]);
-  std::vector<std::string> argv = {"Xvfb",   "-displayfd", fd_text, "-screen", "0",
-                                   size + "x24", "-nolisten", "tcp"};
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", fd_text,     "-screen",
+                                   "0",    size + "x24", "-nolisten", "tcp"};
   std::vector<char*> args = ArgPointers(argv);
   server.process.pid = fork();
   if (server.process.pid == 0) {

@@ -5,31 +5,34 @@
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/start_run_time.h"
 #include "common/keys.h"
-#include "support/pc_test_util.h"
-#include "support/png_image.h"
+#include "common/screen_console.h"
+#include "common/start_run_time.h"
 #include "frontend/display.h"
 #include "frontend/key_names.h"
-#include "platform/keyboard.h"
+#include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
 #include "pc/render/render.h"
-#include "common/screen_console.h"
-#include "pc/bios/video_bios.h"
+#include "platform/keyboard.h"
+#include "support/pc_test_util.h"
+#include "support/png_image.h"
 #include "support/test_support.h"
 #include "viewer/vga/vga_ops.h"
 
 namespace {
 
 TEST(KeyNamesTest, NamesBecomeBiosKeys) {
-  struct Case { const char* name; uint8_t ascii, scan; };
-  const Case cases[] = {{"a", 'a', 0x1E}, {"z", 'z', 0x2C}, {"0", '0', 0x0B}, {"9", '9', 0x0A},
-                        {"esc", 27, 0x01}, {"enter", 13, 0x1C}, {"space", 32, 0x39},
-                        {"up", 0, 72},    {"down", 0, 80},     {"left", 0, 75},
-                        {"right", 0, 77}, {"0x7F", 0x7F, 0},   {"0xab", 0xAB, 0},
-                        {"pgup", 0, 0x49}, {"pgdn", 0, 0x51},  {"home", 0, 0x47},
-                        {"end", 0, 0x4F},  {"ctrl-left", 0, 0x73}, {"ctrl-right", 0, 0x74},
-                        {"ctrl-home", 0, 0x77}, {"ctrl-end", 0, 0x75}};
+  struct Case {
+    const char* name;
+    uint8_t ascii, scan;
+  };
+  const Case cases[] = {{"a", 'a', 0x1E},        {"z", 'z', 0x2C},       {"0", '0', 0x0B},
+                        {"9", '9', 0x0A},        {"esc", 27, 0x01},      {"enter", 13, 0x1C},
+                        {"space", 32, 0x39},     {"up", 0, 72},          {"down", 0, 80},
+                        {"left", 0, 75},         {"right", 0, 77},       {"0x7F", 0x7F, 0},
+                        {"0xab", 0xAB, 0},       {"pgup", 0, 0x49},      {"pgdn", 0, 0x51},
+                        {"home", 0, 0x47},       {"end", 0, 0x4F},       {"ctrl-left", 0, 0x73},
+                        {"ctrl-right", 0, 0x74}, {"ctrl-home", 0, 0x77}, {"ctrl-end", 0, 0x75}};
   for (const Case& c : cases) {
     std::vector<ScriptedKey> keys;
     std::string bad;

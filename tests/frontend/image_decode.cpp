@@ -46,7 +46,8 @@ int Control(std::string_view controls, std::string_view key) {
 
 int ReadNumber(std::string_view text, size_t& i) {
   int value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+    value = value * 10 + (text[i++] - '0');
   return value;
 }
 

@@ -35,8 +35,8 @@ int64_t ScaledDifferences(const RgbImage& decoded, const RgbImage& screen, int f
       const uint32_t a = decoded.At(x, y);
       const uint32_t b = screen.At(x / factor, y / factor);
       for (int shift = 0; shift <= 16; shift += 8) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
-            tolerance) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                     static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
           ++differences;
           break;
         }
@@ -45,4 +45,3 @@ int64_t ScaledDifferences(const RgbImage& decoded, const RgbImage& screen, int f
   }
   return differences;
 }
-

@@ -12,5 +12,4 @@ std::vector<uint8_t> CustomFontPicture();
 
 // How many pixels of the top left of `shown` differ from `screen` scaled by `factor` by
 // more than `tolerance` in a channel; every pixel counts when `shown` is too small.
-int64_t ScaledDifferences(const RgbImage& shown, const RgbImage& screen, int factor,
-                          int tolerance);
+int64_t ScaledDifferences(const RgbImage& shown, const RgbImage& screen, int factor, int tolerance);

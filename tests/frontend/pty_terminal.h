@@ -23,8 +23,7 @@ bool StartOnPty(PtyProgram& program, const std::vector<std::string>& argv,
                 const std::vector<std::string>& env, int columns, int rows, int pixel_width,
                 int pixel_height);
 // Reads until `done(output)` holds or `ms` pass; done's last answer.
-bool ReadPtyUntil(PtyProgram& program, const std::function<bool(const std::string&)>& done,
-                  int ms);
+bool ReadPtyUntil(PtyProgram& program, const std::function<bool(const std::string&)>& done, int ms);
 void TypeOnPty(const PtyProgram& program, std::string_view bytes);
 // Waits up to `seconds`, reading meanwhile; the exit code, or -1.
 int WaitPtyProgram(PtyProgram& program, int seconds);

@@ -33,8 +33,8 @@ class TerminalChoiceTest : public testing::Test {
   }
 
   bool Start(PtyProgram& viewer, const std::vector<std::string>& env) {
-    return StartOnPty(viewer, {XB_VISTREL_BIN, "--display=terminal", picture_}, env, 90, 50,
-                      1440, 800);
+    return StartOnPty(viewer, {XB_VISTREL_BIN, "--display=terminal", picture_}, env, 90, 50, 1440,
+                      800);
   }
 
   TempDir dir_;
@@ -69,7 +69,8 @@ TEST_F(TerminalChoiceTest, TheTerminalsAnswerChoosesTheProtocol) {
       // loaded machine): far less than a user would take for a hang.
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
-    const bool image = Contains(viewer.output, "\x1bP0;1;0q") || Contains(viewer.output, "\x1b_Ga=T");
+    const bool image =
+        Contains(viewer.output, "\x1bP0;1;0q") || Contains(viewer.output, "\x1b_Ga=T");
     EXPECT_EQ(image, c.drawn[0] == 0x1b);
     TypeOnPty(viewer, "\x1b");
     EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
@@ -82,9 +83,9 @@ TEST_F(TerminalChoiceTest, SymbolsDrawGraphicsScreensWithBlockSymbols) {
   const std::string own_palette = dir_.File("palette.xb");
   WriteWholeFile(own_palette, CustomFontPicture());
   PtyProgram viewer;
-  ASSERT_TRUE(StartOnPty(viewer, {XB_VISTREL_BIN, "--display=terminal",
-                                  "--terminal-graphics=symbols", own_palette},
-                         {"TERM=xterm-256color"}, 100, 40, 0, 0));
+  ASSERT_TRUE(StartOnPty(
+      viewer, {XB_VISTREL_BIN, "--display=terminal", "--terminal-graphics=symbols", own_palette},
+      {"TERM=xterm-256color"}, 100, 40, 0, 0));
   ASSERT_TRUE(ReadPtyUntil(
       viewer, [](const std::string& out) { return Contains(out, kMenuEnd); }, 5000));
   const size_t menu_end = viewer.output.size();

@@ -48,8 +48,12 @@ TEST_P(TerminalImageTest, EveryScreenIsTheSnapshotScaled) {
   };
   const Screen screens[] = {{"menu", "0001.png", ""},
                             {"picture", "0002.png", "x"},
-                            {"palette", "0004.png", "\x1b" "p"},
-                            {"font", "0006.png", "\x1b" "f"}};
+                            {"palette", "0004.png",
+                             "\x1b"
+                             "p"},
+                            {"font", "0006.png",
+                             "\x1b"
+                             "f"}};
 
   PtyProgram viewer;
   ASSERT_TRUE(StartOnPty(viewer,
@@ -71,7 +75,8 @@ TEST_P(TerminalImageTest, EveryScreenIsTheSnapshotScaled) {
         viewer,
         [&](const std::string& output) {
           while (protocol.next_image(output, offset, decoded)) {
-            const int64_t d = ScaledDifferences(decoded, expected, Factor(expected), protocol.tolerance);
+            const int64_t d =
+                ScaledDifferences(decoded, expected, Factor(expected), protocol.tolerance);
             if (best < 0 || d < best) best = d;
             if (d == 0) return true;
           }

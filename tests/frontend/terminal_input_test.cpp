@@ -4,7 +4,9 @@
 #include "frontend/terminal_input.h"
 
 // Found by lookup on BiosKey, so outside the anonymous namespace.
-bool operator==(const BiosKey& a, const BiosKey& b) { return a.ascii == b.ascii && a.scan == b.scan; }
+bool operator==(const BiosKey& a, const BiosKey& b) {
+  return a.ascii == b.ascii && a.scan == b.scan;
+}
 
 void PrintTo(const BiosKey& key, std::ostream* os) {
   *os << "{" << int{key.ascii} << ", 0x" << std::hex << int{key.scan} << "}";
@@ -34,12 +36,17 @@ TEST(TerminalInputTest, BytesAndSequencesGiveBiosKeys) {
       {"punctuation has no scan code", "#", {{'#', 0}}},
       {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {{0, 72}, {0, 80}, {0, 77}, {0, 75}}},
       {"application-mode arrows", "\x1bOA\x1bOD", {{0, 72}, {0, 75}}},
-      {"arrow with Alt is the arrow (Shift pans the view)", "\x1b[1;3C\x1b[1;3D", {{0, 77}, {0, 75}}},
+      {"arrow with Alt is the arrow (Shift pans the view)",
+       "\x1b[1;3C\x1b[1;3D",
+       {{0, 77}, {0, 75}}},
       {"Ctrl with the arrows", "\x1b[1;5D\x1b[1;5C", {{0, 0x73}, {0, 0x74}}},
-      {"Ctrl with Home and End", "\x1b[1;5H\x1b[1;5F\x1b[7;5~\x1b[8;6~",
+      {"Ctrl with Home and End",
+       "\x1b[1;5H\x1b[1;5F\x1b[7;5~\x1b[8;6~",
        {{0, 0x77}, {0, 0x75}, {0, 0x77}, {0, 0x75}}},
       {"Ctrl with the page keys is the page key", "\x1b[5;5~", {{0, 0x49}}},
-      {"home and end both ways", "\x1b[H\x1b[F\x1b[1~\x1b[4~", {{0, 0x47}, {0, 0x4F}, {0, 0x47}, {0, 0x4F}}},
+      {"home and end both ways",
+       "\x1b[H\x1b[F\x1b[1~\x1b[4~",
+       {{0, 0x47}, {0, 0x4F}, {0, 0x47}, {0, 0x4F}}},
       {"page keys", "\x1b[5~\x1b[6~", {{0, 0x49}, {0, 0x51}}},
       {"F1 to F4 as SS3", "\x1bOP\x1bOS", {{0, 0x3B}, {0, 0x3E}}},
       {"F5 and F10", "\x1b[15~\x1b[21~", {{0, 0x3F}, {0, 0x44}}},

@@ -2,10 +2,10 @@
 // graphics as half blocks, and only the cells that changed.
 #include <gtest/gtest.h>
 
-#include "frontend/terminal_screen.h"
-#include "pc/display_window.h"
 #include "common/screen_console.h"
+#include "frontend/terminal_screen.h"
 #include "pc/bios/video_bios.h"
+#include "pc/display_window.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ const TerminalCell& CellAt(const TerminalPicture& picture, int row, int column) 
 
 TEST(TerminalScreenTest, TextCellsCarryGlyphColoursAndBlink) {
   TextMode3();
-  PutCell(0, 0, 'A', 0x1E);  // yellow on blue
-  PutCell(0, 1, 1, 0x07);    // the smiley of code 1
-  PutCell(0, 2, 0xC4, 0xCF); // blinking: the background takes the low three bits only
+  PutCell(0, 0, 'A', 0x1E);   // yellow on blue
+  PutCell(0, 1, 1, 0x07);     // the smiley of code 1
+  PutCell(0, 2, 0xC4, 0xCF);  // blinking: the background takes the low three bits only
   BiosSetCursorPosition(3, 5);
   TerminalView view;
   TerminalScratch scratch;

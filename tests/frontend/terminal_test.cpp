@@ -167,8 +167,9 @@ TEST_F(TerminalTest, FatalErrorStaysOnScreenAndGivesTheTerminalBack) {
   WriteWholeFile(bad, {'N', 'O', 'T', ' ', 'X', 'B', 'I', 'N', 0, 0, 0, 0});
   Start(tmux_, bad);
   ExpectEnded(tmux_, "EXIT=1");
-  EXPECT_NE(WaitForPane(tmux_, "Execution aborted.", false).find("Vistrel V1.00.  Execution aborted."),
-            std::string::npos);
+  EXPECT_NE(
+      WaitForPane(tmux_, "Execution aborted.", false).find("Vistrel V1.00.  Execution aborted."),
+      std::string::npos);
 }
 
 TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBack) {

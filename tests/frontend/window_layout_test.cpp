@@ -17,8 +17,8 @@ namespace {
 const std::string kPicture = XB_BUILD_DIR "/tools/demo.xb";
 
 struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;               // the window's own area
-  int left = 0, right = 0, top = 0, bottom = 0;          // the decorations around it
+  int x = 0, y = 0, width = 0, height = 0;       // the window's own area
+  int left = 0, right = 0, top = 0, bottom = 0;  // the decorations around it
   bool operator==(const Geometry&) const = default;
 };
 
@@ -30,12 +30,14 @@ int FitScale(int width, int height, int room_width, int room_height) {
 class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import", "openbox", "wmctrl", "xwininfo", "xprop"}) {
+    for (const char* tool :
+         {"Xvfb", "xdotool", "import", "openbox", "wmctrl", "xwininfo", "xprop"}) {
       if (!ToolAvailable(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     screen_width_ = GetParam().first;
     screen_height_ = GetParam().second;
-    ASSERT_TRUE(StartXServer(x_, std::to_string(screen_width_) + "x" + std::to_string(screen_height_)))
+    ASSERT_TRUE(
+        StartXServer(x_, std::to_string(screen_width_) + "x" + std::to_string(screen_height_)))
         << "Xvfb did not start";
     ASSERT_TRUE(StartWindowManager(x_, wm_, dir_.File("wm.out")))
         << "openbox did not start: " << ReadTextFile(dir_.File("wm.out"));
@@ -44,7 +46,8 @@ class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
   RunResult X(const std::vector<std::string>& argv) { return OnDisplay(x_, argv); }
 
   std::string StartViewer(Child& viewer, const std::vector<std::string>& options) {
-    const std::string id = StartWindowedViewer(viewer, x_, options, kPicture, dir_.File("viewer.out"));
+    const std::string id =
+        StartWindowedViewer(viewer, x_, options, kPicture, dir_.File("viewer.out"));
     EXPECT_FALSE(id.empty()) << "no window appeared";
     return id;
   }
@@ -66,14 +69,16 @@ class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
     const std::string extents = X({"/usr/bin/env", "xprop", "-id", id, "_NET_FRAME_EXTENTS"}).out;
     const size_t equals = extents.find('=');
     if (equals != std::string::npos) {
-      std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &g.left, &g.right, &g.top, &g.bottom);
+      std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &g.left, &g.right, &g.top,
+                  &g.bottom);
     }
     return g;
   }
 
   // The geometry once it has held still for a moment (the window manager may still be
   // placing or resizing the window), or the last one seen.
-  Geometry SettledGeometry(const std::string& id, const std::function<bool(const Geometry&)>& done) {
+  Geometry SettledGeometry(const std::string& id,
+                           const std::function<bool(const Geometry&)>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Geometry last = Measure(id);
     int still = 0;
@@ -131,8 +136,8 @@ TEST_P(WindowLayoutTest, OpensCentredAtTheLargestScaleThatFits) {
     const std::string id = StartViewer(viewer, options);
     ASSERT_FALSE(id.empty());
     const Geometry g = SettledGeometry(id);
-    const int scale = FitScale(720, 400, screen_width_ - g.left - g.right,
-                               screen_height_ - g.top - g.bottom);
+    const int scale =
+        FitScale(720, 400, screen_width_ - g.left - g.right, screen_height_ - g.top - g.bottom);
     EXPECT_EQ(g.width, 720 * scale);
     EXPECT_EQ(g.height, 400 * scale);
     ExpectOnScreenAndCentred(g);
@@ -163,15 +168,17 @@ TEST_P(WindowLayoutTest, ResizedAndMaximisedKeepsWholePixelsAndTheUsersSize) {
   EXPECT_TRUE(ShowsScaled(id, screens[1])) << "picture at scale 2 in 1300x830";
   EXPECT_EQ(SettledGeometry(id).width, 1300);
   ASSERT_EQ(X({"/usr/bin/env", "xdotool", "mousemove", "--window", id, "200", "200", "click", "5"})
-                .exit_code, 0);
+                .exit_code,
+            0);
   EXPECT_TRUE(ShowsScaled(id, screens[4])) << "three lines down after one notch of the wheel";
 
   ASSERT_EQ(X({"/usr/bin/env", "wmctrl", "-i", "-r", id, "-b", "add,maximized_vert,maximized_horz"})
-                .exit_code, 0);
-  const Geometry maximised =
-      SettledGeometry(id, [&](const Geometry& g) { return g.width > 1300; });
+                .exit_code,
+            0);
+  const Geometry maximised = SettledGeometry(id, [&](const Geometry& g) { return g.width > 1300; });
   EXPECT_GT(maximised.width, 1300);
-  EXPECT_TRUE(ShowsScaled(id, screens[4])) << "maximised " << maximised.width << "x" << maximised.height;
+  EXPECT_TRUE(ShowsScaled(id, screens[4]))
+      << "maximised " << maximised.width << "x" << maximised.height;
   Type(id, "Escape");
   Type(id, "Escape");
   EXPECT_EQ(WaitChild(viewer, 20), 0);

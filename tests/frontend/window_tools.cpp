@@ -35,8 +35,8 @@ RunResult OnDisplay(const XServer& server, const std::vector<std::string>& argv)
 }
 
 std::string StartWindowedViewer(Child& viewer, const XServer& server,
-                                const std::vector<std::string>& options,
-                                const std::string& picture, const std::string& out_path) {
+                                const std::vector<std::string>& options, const std::string& picture,
+                                const std::string& out_path) {
   std::vector<std::string> argv = {XB_VISTREL_BIN, "--display=window"};
   argv.insert(argv.end(), options.begin(), options.end());
   argv.push_back(picture);
@@ -45,8 +45,9 @@ std::string StartWindowedViewer(Child& viewer, const XServer& server,
   // window manager's) goes away while it looks.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
-    const RunResult search = OnDisplay(server, {"/usr/bin/env", "xdotool", "search",
-                                                "--onlyvisible", "--pid", std::to_string(viewer.pid)});
+    const RunResult search =
+        OnDisplay(server, {"/usr/bin/env", "xdotool", "search", "--onlyvisible", "--pid",
+                           std::to_string(viewer.pid)});
     const std::string id = search.out.substr(0, search.out.find('\n'));
     if (!id.empty()) return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -95,8 +96,8 @@ std::vector<RgbImage> HeadlessSnapshots(const std::string& picture, const std::s
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
-  failure << "window " << grab.width << "x" << grab.height << " never showed the "
-          << expected.width << "x" << expected.height << " screen";
+  failure << "window " << grab.width << "x" << grab.height << " never showed the " << expected.width
+          << "x" << expected.height << " screen";
   if (scale > 0) failure << " at scale " << scale;
   return failure << "; fewest differing pixels " << best;
 }

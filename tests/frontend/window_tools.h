@@ -16,8 +16,8 @@ RunResult OnDisplay(const XServer& server, const std::vector<std::string>& argv)
 // Starts the viewer in a window with `options` on `picture` and returns the window's id,
 // empty when none appeared; the leak check is off for it (AsanOptionsWithoutLeakCheck).
 std::string StartWindowedViewer(Child& viewer, const XServer& server,
-                                const std::vector<std::string>& options,
-                                const std::string& picture, const std::string& out_path);
+                                const std::vector<std::string>& options, const std::string& picture,
+                                const std::string& out_path);
 
 // The headless snapshots of the screens the keys lead through, made in `folder`.
 std::vector<RgbImage> HeadlessSnapshots(const std::string& picture, const std::string& keys,

@@ -66,8 +66,8 @@ TEST_F(XtermSixelTest, PictureWithItsOwnFontIsTheSnapshotScaled) {
   Child xterm;
   StartChild(xterm,
              {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-xrm",
-              "XTerm*maxGraphicSize: 1440x1040", "-b", "0", "-bw", "0",
-              "-geometry", "240x80+0+0", "-e", XB_VISTREL_BIN, "--display=terminal", picture},
+              "XTerm*maxGraphicSize: 1440x1040", "-b", "0", "-bw", "0", "-geometry", "240x80+0+0",
+              "-e", XB_VISTREL_BIN, "--display=terminal", picture},
              {"DISPLAY=" + x_.display}, dir_.File("xterm.out"));
   const RunResult search =
       X({"/usr/bin/env", "xdotool", "search", "--sync", "--onlyvisible", "--class", "xterm"});

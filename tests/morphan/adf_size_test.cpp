@@ -14,8 +14,8 @@ constexpr uint32_t Adf25 = AdfHeadSize + 25 * AdfLineBytes;  // 8289
 struct SizeCase {
   std::string name;
   std::vector<uint8_t> adf;
-  int lines;            // the XBIN's Height, or -1 for a fatal error
-  std::string message;  // the fatal error
+  int lines;                          // the XBIN's Height, or -1 for a fatal error
+  std::string message;                // the fatal error
   bool checked_before_output = true;  // fails before the XBIN may be created
 };
 

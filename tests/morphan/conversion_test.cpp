@@ -9,13 +9,14 @@
 
 namespace {
 
-const std::string Progress = "Opening ADF...\n"
-                             "Determining actual size of ADF...\n"
-                             "Creating XBIN...\n"
-                             "Writing XBIN header...\n"
-                             "Copying palette from ADF to XBIN...\n"
-                             "Copying font from ADF to XBIN...\n"
-                             "Converting image data from ADF to XBIN...\n";
+const std::string Progress =
+    "Opening ADF...\n"
+    "Determining actual size of ADF...\n"
+    "Creating XBIN...\n"
+    "Writing XBIN header...\n"
+    "Copying palette from ADF to XBIN...\n"
+    "Copying font from ADF to XBIN...\n"
+    "Converting image data from ADF to XBIN...\n";
 const std::string ClearedLine = std::string(79, ' ') + "\r";
 
 std::string AfterBanner(const std::string& out) {
@@ -41,12 +42,13 @@ TEST(MorphanConversion, ConsoleTextOfACompleteRun) {
 }
 
 TEST(MorphanConversion, WrongNumberOfArgumentsShowsUsage) {
-  const std::string usage = "MORPHAN converts ADF files to XBIN.\n\n"
-                            "Correct Syntax:  MORPHAN <ADFFILE> <XBINFILE>\n\n";
+  const std::string usage =
+      "MORPHAN converts ADF files to XBIN.\n\n"
+      "Correct Syntax:  MORPHAN <ADFFILE> <XBINFILE>\n\n";
   TempDir dir;
   WriteWholeFile(dir.File("ART.ADF"), MakeAdf(1, 0, 1));
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {"ART.ADF"}, {"ART.ADF", "ART.XB", "MORE"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{}, {"ART.ADF"}, {"ART.ADF", "ART.XB", "MORE"}}) {
     SCOPED_TRACE(args.size());
     const RunResult run = RunMorphan(dir, args);
     EXPECT_EQ(run.exit_code, 1);
@@ -92,8 +94,8 @@ TEST(MorphanConversion, RoundTripThroughTheViewer) {
     ASSERT_EQ(run.exit_code, 0) << run.out;
     const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
     ASSERT_EQ(xbin.problem, "");
-    EXPECT_TRUE(std::equal(xbin.cells.begin(), xbin.cells.end(), adf.begin() + AdfHeadSize,
-                           adf.end()))
+    EXPECT_TRUE(
+        std::equal(xbin.cells.begin(), xbin.cells.end(), adf.begin() + AdfHeadSize, adf.end()))
         << "cells differ";
 #ifdef XB_VISTREL_BIN
     const RunResult check = RunProgram({XB_VISTREL_BIN, "--display=none", dir.File("ART.XB")});

@@ -22,7 +22,7 @@ const std::vector<uint8_t> DefaultPalette{
 struct Converted {
   std::vector<uint8_t> palette;  // the 16 entries the XBIN should carry
   std::vector<uint8_t> font;
-  std::vector<uint8_t> cells;    // 80 columns
+  std::vector<uint8_t> cells;  // 80 columns
   std::vector<uint8_t> adf;
 };
 
@@ -32,10 +32,12 @@ Converted AdfFromPicture(const DecodedXbin& picture) {
   // Entries the text modes do not use get values no DAC takes, so that picking one
   // of them shows in the viewer's check.
   std::vector<uint8_t> adf_palette(192);
-  for (size_t i = 0; i < adf_palette.size(); ++i) adf_palette[i] = static_cast<uint8_t>(0x80 + i % 64);
+  for (size_t i = 0; i < adf_palette.size(); ++i)
+    adf_palette[i] = static_cast<uint8_t>(0x80 + i % 64);
   for (int k = 0; k < 16; ++k) {
     for (int part = 0; part < 3; ++part) {
-      adf_palette[static_cast<size_t>(3 * PaletteMap[k] + part)] = c.palette[static_cast<size_t>(3 * k + part)];
+      adf_palette[static_cast<size_t>(3 * PaletteMap[k] + part)] =
+          c.palette[static_cast<size_t>(3 * k + part)];
     }
   }
   if (picture.font.empty()) {

@@ -65,8 +65,7 @@ std::vector<uint8_t> MakeAdf(int lines, int surplus, int seed) {
   return AssembleAdf(static_cast<uint8_t>(seed), palette, font, cells);
 }
 
-RunResult RunMorphan(const TempDir& dir, const std::vector<std::string>& args,
-                     RunOptions options) {
+RunResult RunMorphan(const TempDir& dir, const std::vector<std::string>& args, RunOptions options) {
   std::vector<std::string> argv{XB_MORPHAN_BIN};
   argv.insert(argv.end(), args.begin(), args.end());
   options.cwd = dir.path;
@@ -84,8 +83,7 @@ void ExpectFatal(const RunResult& run, const std::string& message) {
 
 DecodedXbin DecodeXbin(const std::vector<uint8_t>& file) {
   DecodedXbin xbin;
-  if (file.size() < 11 || std::string(file.begin(), file.begin() + 4) != "XBIN" ||
-      file[4] != 26) {
+  if (file.size() < 11 || std::string(file.begin(), file.begin() + 4) != "XBIN" || file[4] != 26) {
     xbin.problem = "no XBIN header";
     return xbin;
   }

@@ -27,8 +27,8 @@ TEST(MorphanReadOnly, WriteProtectedAdfConverts) {
   const DecodedXbin xbin = DecodeXbin(fake.Data("ART.XB"));
   ASSERT_EQ(xbin.problem, "");
   EXPECT_EQ(xbin.height, 4);
-  EXPECT_TRUE(std::equal(xbin.cells.begin(), xbin.cells.end(), adf.begin() + AdfHeadSize,
-                         adf.end()));
+  EXPECT_TRUE(
+      std::equal(xbin.cells.begin(), xbin.cells.end(), adf.begin() + AdfHeadSize, adf.end()));
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST(MorphanStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
     if (test.exit_code != 0 || run.exit_code != 0) continue;
     ASSERT_TRUE(FileExists(dir.File("ART.XB")));
     EXPECT_TRUE(ViewerAccepts(dir.File("ART.XB")));
-    EXPECT_TRUE(ReadWholeFile(dir.File("ART.XB")) == reference) << "not what an ordinary run writes";
+    EXPECT_TRUE(ReadWholeFile(dir.File("ART.XB")) == reference)
+        << "not what an ordinary run writes";
   }
 }
 

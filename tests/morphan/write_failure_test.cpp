@@ -33,7 +33,7 @@ TEST(MorphanWriteFailure, FileSizeLimits) {
   const std::vector<LimitCase> cases{
       {0, "Error writing font in XBIN file"},
       {4095, "Error writing font in XBIN file"},
-      {4096, "Error Writing File"},             // the first image block
+      {4096, "Error Writing File"},  // the first image block
       {2 * 4096 + 100, "Error Writing File"},
       {full_size - 1, "Error writing XBIN file"},  // only the last write-back fails
   };

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "support/corpus.h"
-#include "support/xbin_reference.h"
 #include "support/test_support.h"
+#include "support/xbin_reference.h"
 
 namespace {
 
@@ -46,15 +46,17 @@ void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {
     if (run.exit_code == 0 && run.out.find("XBIN checks out ok...\n") != std::string::npos) {
       return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "valid picture, exit " << run.exit_code << ":\n" << run.out;
+    return ::testing::AssertionFailure() << "valid picture, exit " << run.exit_code << ":\n"
+                                         << run.out;
   }
   const std::string ending = "Vistrel V1.00.  Execution aborted.\n\n" + expected.message + "\n\n";
   if (run.exit_code == 1 && run.out.size() >= ending.size() &&
       run.out.compare(run.out.size() - ending.size(), ending.size(), ending) == 0) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "expected \"" << expected.message << "\", exit "
-                                       << run.exit_code << ":\n" << run.out;
+  return ::testing::AssertionFailure()
+         << "expected \"" << expected.message << "\", exit " << run.exit_code << ":\n"
+         << run.out;
 }
 
 // Small pictures that reach every reading step: palette, font, each run kind, plain
@@ -173,15 +175,15 @@ TEST_P(MutationTest, HeaderFieldChangesEndWithTheRulesAnswer) {
     std::vector<uint8_t> bytes;
   };
   const std::vector<Change> changes = {
-      {0, {'x'}},        {4, {0}},          {5, {0, 0}},       {5, {0xFF, 0xFF}},
-      {5, {1, 0}},       {7, {0, 0}},       {7, {0xFF, 0xFF}}, {7, {1, 0}},
-      {5, {0, 0, 0, 0}}, {9, {0}},          {9, {8}},          {9, {32}},
-      {9, {33}},         {9, {0xFF}},       {10, {0}},         {10, {0x1F}},
-      {10, {0xE0}},      {10, {0x12}},      {10, {0x04}},      {10, {0xFF}},
+      {0, {'x'}},   {4, {0}},          {5, {0, 0}},  {5, {0xFF, 0xFF}}, {5, {1, 0}},
+      {7, {0, 0}},  {7, {0xFF, 0xFF}}, {7, {1, 0}},  {5, {0, 0, 0, 0}}, {9, {0}},
+      {9, {8}},     {9, {32}},         {9, {33}},    {9, {0xFF}},       {10, {0}},
+      {10, {0x1F}}, {10, {0xE0}},      {10, {0x12}}, {10, {0x04}},      {10, {0xFF}},
   };
   for (const Change& change : changes) {
     std::vector<uint8_t> bytes = original;
-    std::copy(change.bytes.begin(), change.bytes.end(), bytes.begin() + static_cast<ptrdiff_t>(change.offset));
+    std::copy(change.bytes.begin(), change.bytes.end(),
+              bytes.begin() + static_cast<ptrdiff_t>(change.offset));
     ASSERT_TRUE(ViewerAnswers(dir, bytes)) << change.bytes.size() << " bytes at " << change.offset;
   }
 }

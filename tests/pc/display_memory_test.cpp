@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
 #include "pc/pc.h"
 #include "pc/vga/adapter.h"
-#include "pc/bios/video_bios.h"
 
 namespace {
 
@@ -21,12 +21,10 @@ TEST(DisplayMemoryTest, WritesLandWhereEachModeAddressesThem) {
     uint32_t offset;
   };
   const Case cases[] = {
-      {0x03, 0xB8000, 0, 0},      // character byte
-      {0x03, 0xB8001, 1, 0},      // attribute byte: odd addresses go to plane 1
-      {0x03, 0xB8F9F, 1, 0xF9E},
-      {0x13, 0xA0000, 0, 0},      // chain-4: the low two bits pick the plane
-      {0x13, 0xA0007, 3, 4},
-      {0x13, 0xAF9FF, 3, 0xF9FC},
+      {0x03, 0xB8000, 0, 0},  // character byte
+      {0x03, 0xB8001, 1, 0},  // attribute byte: odd addresses go to plane 1
+      {0x03, 0xB8F9F, 1, 0xF9E}, {0x13, 0xA0000, 0, 0},  // chain-4: the low two bits pick the plane
+      {0x13, 0xA0007, 3, 4},     {0x13, 0xAF9FF, 3, 0xF9FC},
   };
   for (const Case& c : cases) {
     BiosSetVideoMode(c.mode);
@@ -84,13 +82,20 @@ TEST(DisplayMemoryTest, AddressesOutsideTheMappedWindowAreIgnored) {
 TEST(DisplayMemoryTest, BlockWritesMatchSingleWritesInEveryMode) {
   std::vector<uint8_t> data(4000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 13 + 5);
-  struct Case { uint8_t mode; uint32_t address; uint16_t gc_write; };
-  const Case cases[] = {{0x03, 0xB8000, 0}, {0x13, 0xA0123, 0}, {0x12, 0xA0000, 0},
+  struct Case {
+    uint8_t mode;
+    uint32_t address;
+    uint16_t gc_write;
+  };
+  const Case cases[] = {{0x03, 0xB8000, 0},
+                        {0x13, 0xA0123, 0},
+                        {0x12, 0xA0000, 0},
                         {0x12, 0xA0000, 0x1803}};  // XOR with the latches
   for (const Case& c : cases) {
     BiosSetVideoMode(c.mode);
     if (c.gc_write) out16(0x3CE, c.gc_write);
-    for (size_t i = 0; i < data.size(); ++i) MemWrite(c.address + static_cast<uint32_t>(i), data[i]);
+    for (size_t i = 0; i < data.size(); ++i)
+      MemWrite(c.address + static_cast<uint32_t>(i), data[i]);
     std::vector<uint8_t> single(&Planes()[0][0], &Planes()[0][0] + 4 * PlaneSize);
     BiosSetVideoMode(c.mode);
     if (c.gc_write) out16(0x3CE, c.gc_write);

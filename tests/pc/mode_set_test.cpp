@@ -2,13 +2,13 @@
 // the ROM font, the cursor and the BIOS data.
 #include <gtest/gtest.h>
 
-#include "support/pc_test_util.h"
 #include "pc/bios/mode_table.h"
+#include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
 #include "pc/pc.h"
 #include "pc/render/render.h"
 #include "pc/vga/adapter.h"
-#include "pc/bios/video_bios.h"
+#include "support/pc_test_util.h"
 
 namespace {
 
@@ -21,10 +21,14 @@ TEST(ModeSetTest, EachModeLeavesItsRowInTheRegisters) {
     const ModeRow* row = FindModeRow(mode);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(in8(0x3CC), row->misc_output) << int(mode);
-    for (uint8_t i = 0; i < SeqRegisterCount; ++i) EXPECT_EQ(ReadSeq(i), row->seq[i]) << int(mode) << " seq " << int(i);
-    for (uint8_t i = 0; i < CrtRegisterCount; ++i) EXPECT_EQ(ReadCrtc(i), row->crtc[i]) << int(mode) << " crtc " << int(i);
-    for (uint8_t i = 0; i < GcRegisterCount; ++i) EXPECT_EQ(ReadGc(i), row->gc[i]) << int(mode) << " gc " << int(i);
-    for (uint8_t i = 0; i < AttrRegisterCount; ++i) EXPECT_EQ(ReadAttr(i), row->attr[i]) << int(mode) << " attr " << int(i);
+    for (uint8_t i = 0; i < SeqRegisterCount; ++i)
+      EXPECT_EQ(ReadSeq(i), row->seq[i]) << int(mode) << " seq " << int(i);
+    for (uint8_t i = 0; i < CrtRegisterCount; ++i)
+      EXPECT_EQ(ReadCrtc(i), row->crtc[i]) << int(mode) << " crtc " << int(i);
+    for (uint8_t i = 0; i < GcRegisterCount; ++i)
+      EXPECT_EQ(ReadGc(i), row->gc[i]) << int(mode) << " gc " << int(i);
+    for (uint8_t i = 0; i < AttrRegisterCount; ++i)
+      EXPECT_EQ(ReadAttr(i), row->attr[i]) << int(mode) << " attr " << int(i);
     EXPECT_TRUE(Vga().attr.index & AttrPaletteSource);
     EXPECT_EQ(BiosCurrentMode(), mode);
   }
@@ -32,22 +36,25 @@ TEST(ModeSetTest, EachModeLeavesItsRowInTheRegisters) {
 
 TEST(ModeSetTest, RowsCarryTheAdaptersKnownSettings) {
   // Values a program relies on, stated independently of the table.
-  EXPECT_EQ(FindModeRow(0x03)->crtc[0x09], 0x4F);  // 16 scan lines per row
+  EXPECT_EQ(FindModeRow(0x03)->crtc[0x09], 0x4F);          // 16 scan lines per row
   EXPECT_EQ(FindModeRow(0x03)->misc_output & 0x0C, 0x04);  // 28 MHz for 9-dot characters
-  EXPECT_EQ(FindModeRow(0x03)->attr[0x06], 0x14);  // colour 6 takes DAC entry 20
-  EXPECT_EQ(FindModeRow(0x13)->seq[0x04] & 0x08, 0x08);  // chain-4
-  EXPECT_EQ(FindModeRow(0x12)->gc[0x06] & 0x0C, 0x04);  // A0000h, 64 KiB
+  EXPECT_EQ(FindModeRow(0x03)->attr[0x06], 0x14);          // colour 6 takes DAC entry 20
+  EXPECT_EQ(FindModeRow(0x13)->seq[0x04] & 0x08, 0x08);    // chain-4
+  EXPECT_EQ(FindModeRow(0x12)->gc[0x06] & 0x0C, 0x04);     // A0000h, 64 KiB
   EXPECT_EQ(FindModeRow(0x07), nullptr);
 }
 
 TEST(ModeSetTest, DefaultColoursOfTheSixteenAndTheTwoHundredFiftySixColourModes) {
-  struct Case { uint8_t mode, entry, r, g, b; };
+  struct Case {
+    uint8_t mode, entry, r, g, b;
+  };
   const Case cases[] = {
       {0x03, 20, 42, 21, 0},  {0x03, 7, 42, 42, 42}, {0x03, 56, 21, 21, 21},
       {0x03, 63, 63, 63, 63}, {0x03, 64, 0, 0, 0},   {0x12, 57, 21, 21, 63},
       {0x13, 6, 42, 21, 0},   {0x13, 8, 21, 21, 21}, {0x13, 16, 0, 0, 0},
       {0x13, 31, 63, 63, 63}, {0x13, 32, 0, 0, 63},  {0x13, 40, 63, 0, 0},
-      {0x13, 56, 31, 31, 63}, {0x13, 104, 0, 0, 28}, {0x13, 247, 11, 12, 16}, {0x13, 255, 0, 0, 0},
+      {0x13, 56, 31, 31, 63}, {0x13, 104, 0, 0, 28}, {0x13, 247, 11, 12, 16},
+      {0x13, 255, 0, 0, 0},
   };
   for (const Case& c : cases) {
     BiosSetVideoMode(c.mode);

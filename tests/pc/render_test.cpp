@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "support/pc_test_util.h"
+#include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
 #include "pc/pc.h"
 #include "pc/render/render.h"
 #include "pc/vga/adapter.h"
-#include "pc/bios/video_bios.h"
+#include "support/pc_test_util.h"
 #include "viewer/vga/vga_ops.h"
 
 namespace {
@@ -49,8 +49,9 @@ TEST_F(RenderTest, NineDotCellsShowABlankNinthColumnAndEightDotCellsDropIt) {
   Frame nine = Render();
   ASSERT_EQ(nine.width, 720);
   ASSERT_EQ(nine.height, 400);
-  const uint32_t expected9[18] = {kYellow, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kYellow, kBlue,
-                                  kYellow, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kYellow, kBlue};
+  const uint32_t expected9[18] = {kYellow, kBlue,   kBlue, kBlue,   kBlue,   kBlue,
+                                  kBlue,   kYellow, kBlue, kYellow, kBlue,   kBlue,
+                                  kBlue,   kBlue,   kBlue, kBlue,   kYellow, kBlue};
   for (int x = 0; x < 18; ++x) EXPECT_EQ(At(nine, x, 5), expected9[x]) << x;
 
   SetEightDotChars();
@@ -62,7 +63,10 @@ TEST_F(RenderTest, NineDotCellsShowABlankNinthColumnAndEightDotCellsDropIt) {
 }
 
 TEST_F(RenderTest, LineGraphicsCopyTheEighthDotOnlyForC0ToDF) {
-  struct Case { uint8_t c; bool copies; };
+  struct Case {
+    uint8_t c;
+    bool copies;
+  };
   const Case cases[] = {{0xBF, false}, {0xC0, true}, {0xC4, true}, {0xDF, true}, {0xE0, false}};
   for (unsigned i = 0; i < 5; ++i) {
     LoadGlyph(cases[i].c, 0x01);
@@ -146,7 +150,7 @@ TEST_F(RenderTest, StartAddressAndOffsetChooseTheMemoryShown) {
   out16(0x3D4, 0x500D);    // start at memory address counter 80: row 1
   EXPECT_EQ(At(Render(), 0, 0), Rgb6(42, 0, 0));
   out16(0x3D4, 0x000D);
-  out16(0x3D4, 0x5013);    // a pitch of 160 cells: row 1 comes from memory row 2
+  out16(0x3D4, 0x5013);  // a pitch of 160 cells: row 1 comes from memory row 2
   PutCell(2, 0, 0, 0x20);
   EXPECT_EQ(At(Render(), 0, 16), Rgb6(0, 42, 0));
 }

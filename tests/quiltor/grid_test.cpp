@@ -22,7 +22,8 @@ std::string FatalTail(const std::string& message) {
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::string Erase() { return std::string(79, ' ') + "\r"; }
@@ -162,7 +163,9 @@ TEST_P(GridTest, JoinsTheGridOrStopsWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QuiltorGrids, GridTest, testing::ValuesIn(GridCases()),
-                         [](const testing::TestParamInfo<GridCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<GridCase>& param) {
+                           return param.param.name;
+                         });
 
 std::string TileProgress(const std::string& tile, int rows_done, int tile_height) {
   std::string text = tile + "\r";
@@ -184,7 +187,8 @@ TEST(QuiltorTranscript, SingleTileRunShowsEveryStep) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, expected);
   const auto file = ReadWholeFile(dir.File("ART.XB"));
-  const std::vector<uint8_t> header = {0x58, 0x42, 0x49, 0x4E, 0x1A, 0x50, 0x00, 0x19, 0x00, 0x10, 0x04};
+  const std::vector<uint8_t> header = {0x58, 0x42, 0x49, 0x4E, 0x1A, 0x50,
+                                       0x00, 0x19, 0x00, 0x10, 0x04};
   ASSERT_GE(file.size(), header.size());
   EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
 }
@@ -288,7 +292,8 @@ TEST(QuiltorOutput, OutputThatCannotBeCreatedIsFatalAfterLoading) {
   std::filesystem::create_directory(dir.File("ART.XB"));
   const RunResult run = RunQuiltor(dir, {"ART"});
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_TRUE(EndsWith(run.out, "Loading completed\n" + FatalTail("Error creating XBIN file ART.XB")))
+  EXPECT_TRUE(
+      EndsWith(run.out, "Loading completed\n" + FatalTail("Error creating XBIN file ART.XB")))
       << run.out;
 }
 

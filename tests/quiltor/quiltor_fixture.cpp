@@ -36,8 +36,7 @@ std::vector<uint8_t> MakeTile(int width, int rows, int seed) {
   return bytes;
 }
 
-RunResult RunQuiltor(const TempDir& dir, const std::vector<std::string>& args,
-                     RunOptions options) {
+RunResult RunQuiltor(const TempDir& dir, const std::vector<std::string>& args, RunOptions options) {
   std::vector<std::string> argv = {XB_QUILTOR_BIN};
   argv.insert(argv.end(), args.begin(), args.end());
   options.cwd = dir.path;
@@ -101,9 +100,18 @@ DecodedXbin DecodeXbin(const std::vector<uint8_t>& file) {
         uint8_t character = 0;
         uint8_t attribute = 0;
         switch (kind) {
-          case 0: character = data[2 * k]; attribute = data[2 * k + 1]; break;
-          case 1: character = data[0]; attribute = data[1 + k]; break;
-          case 2: attribute = data[0]; character = data[1 + k]; break;
+          case 0:
+            character = data[2 * k];
+            attribute = data[2 * k + 1];
+            break;
+          case 1:
+            character = data[0];
+            attribute = data[1 + k];
+            break;
+          case 2:
+            attribute = data[0];
+            character = data[1 + k];
+            break;
           default: character = data[0]; attribute = data[1];
         }
         result.cells.push_back(character);
@@ -127,7 +135,8 @@ std::vector<uint8_t> JoinTiles(const std::vector<std::vector<std::vector<uint8_t
   for (const auto& tile_row : tiles) {
     for (int line = 0; line < tile_height; ++line) {
       for (const auto& tile : tile_row) {
-        const auto start = tile.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(line) * row_bytes);
+        const auto start =
+            tile.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(line) * row_bytes);
         picture.insert(picture.end(), start, start + static_cast<std::ptrdiff_t>(row_bytes));
       }
     }

@@ -16,7 +16,7 @@ struct TrailedTile {
   int width;           // cells per row of its own data
   int rows;
   bool trailer = true;
-  SauceFields sauce;   // recorded_size 0 stands for the data's true size
+  SauceFields sauce;  // recorded_size 0 stands for the data's true size
 };
 
 struct SauceCase {
@@ -30,7 +30,8 @@ struct SauceCase {
 void PrintTo(const SauceCase& c, std::ostream* os) { *os << c.name; }
 
 SauceFields BinaryText(int width, uint8_t comment_lines = 0) {
-  return {.comment_lines = comment_lines, .data_type = 5, .file_type = static_cast<uint8_t>(width / 2)};
+  return {
+      .comment_lines = comment_lines, .data_type = 5, .file_type = static_cast<uint8_t>(width / 2)};
 }
 
 std::vector<SauceCase> SauceCases() {
@@ -112,6 +113,8 @@ TEST_P(QuiltorSauceTest, TrailersAreNeverCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Quiltor, QuiltorSauceTest, testing::ValuesIn(SauceCases()),
-                         [](const testing::TestParamInfo<SauceCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<SauceCase>& param) {
+                           return param.param.name;
+                         });
 
 }  // namespace

@@ -117,7 +117,8 @@ TEST(QuiltorStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
     if (test.label == "FifoEndsTheColumns") {
       EXPECT_TRUE(xbin.cells == JoinTiles({{Tile(0)}, {Tile(2)}}, 80, kTileRows));
     } else {
-      EXPECT_TRUE(ReadWholeFile(dir.File("ART.XB")) == reference) << "not what an ordinary run writes";
+      EXPECT_TRUE(ReadWholeFile(dir.File("ART.XB")) == reference)
+          << "not what an ordinary run writes";
     }
   }
 }

@@ -36,7 +36,8 @@ void ExpectWriteFailure(const RunResult& run, const std::string& message) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_code, 2) << run.out;
   EXPECT_EQ(run.out.find("Conversion complete."), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Execution aborted.\n\n" + message + "\n\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Execution aborted.\n\n" + message + "\n\n"), std::string::npos)
+      << run.out;
 }
 
 int32_t OutputSize(const Picture& picture) {
@@ -51,9 +52,8 @@ TEST(QuiltorWriteFailure, FullDevice) {
   ASSERT_LT(OutputSize(kSmall), kBlock);
   // Blocks written back while lines are compressed fail in the compressor; the only
   // block of a small picture fails when the output is closed.
-  for (const auto& [picture, message] :
-       std::vector<std::pair<Picture, std::string>>{{kSmall, "Error Writing XBIN File"},
-                                                    {kMultiBlock, "Error Writing File"}}) {
+  for (const auto& [picture, message] : std::vector<std::pair<Picture, std::string>>{
+           {kSmall, "Error Writing XBIN File"}, {kMultiBlock, "Error Writing File"}}) {
     SCOPED_TRACE(picture.name);
     TempDir dir;
     WriteTiles(dir, picture);
@@ -79,8 +79,9 @@ TEST(QuiltorWriteFailure, FileSizeLimit) {
       options.file_size_limit = limit;
       // A block lost before the last one is a failed run write; only the last,
       // partly filled block is written by the close.
-      ExpectWriteFailure(RunQuiltor(dir, {"ART"}, options),
-                         limit < last_block_start ? "Error Writing File" : "Error Writing XBIN File");
+      ExpectWriteFailure(RunQuiltor(dir, {"ART"}, options), limit < last_block_start
+                                                                ? "Error Writing File"
+                                                                : "Error Writing XBIN File");
     }
     SCOPED_TRACE(std::string(picture.name) + " limit at the output's size");
     TempDir dir;

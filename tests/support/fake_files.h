@@ -16,9 +16,9 @@ struct FakeFile {
 };
 
 struct FakeFileCounts {
-  int opens = 0;    // successful OpenExisting or OpenForReading
+  int opens = 0;          // successful OpenExisting or OpenForReading
   int reading_opens = 0;  // of those, OpenForReading
-  int creates = 0;  // successful Create
+  int creates = 0;        // successful Create
   int seeks = 0;
   int reads = 0;
   int writes = 0;

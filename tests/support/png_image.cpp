@@ -26,8 +26,7 @@ bool ReadPng(const std::string& path, RgbImage& image) {
 bool ReadPngBytes(const std::vector<uint8_t>& data, RgbImage& image) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  return png_image_begin_read_from_memory(&png, data.data(), data.size()) &&
-         FinishRead(png, image);
+  return png_image_begin_read_from_memory(&png, data.data(), data.size()) && FinishRead(png, image);
 }
 
 std::vector<uint32_t> RgbImage::Pixels() const {

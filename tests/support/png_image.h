@@ -9,7 +9,8 @@ struct RgbImage {
   int height = 0;
   std::vector<uint8_t> rgb;  // row by row, 3 bytes a pixel
   uint32_t At(int x, int y) const {
-    const size_t i = 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
+    const size_t i =
+        3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
     return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
   }
   // Every pixel as 0xRRGGBB, row by row, for comparison with a whole frame.

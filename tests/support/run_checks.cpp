@@ -85,8 +85,8 @@ RunOptions ClosedStreams(std::vector<int> descriptors) {
 
 std::vector<RunCase> StreamCases(const std::function<void(const TempDir&)>& setup,
                                  const std::vector<std::string>& arguments,
-                                 const std::vector<std::string>& outputs,
-                                 const std::string& done, const std::string& first_ten_bytes) {
+                                 const std::vector<std::string>& outputs, const std::string& done,
+                                 const std::string& first_ten_bytes) {
   RunOptions reader_gone;
   reader_gone.stdout_read_limit = 10;
   return {
@@ -120,7 +120,8 @@ RunResult RunAndCheck(const std::string& program, const RunCase& test, const Tem
   } else {
     const std::string& stream = test.message_on_stderr ? run.err : run.out;
     EXPECT_NE(stream.find(test.message), std::string::npos)
-        << "expected \"" << test.message << "\" in\n" << stream;
+        << "expected \"" << test.message << "\" in\n"
+        << stream;
   }
   if (test.exit_code != 0) {
     EXPECT_EQ(run.out.find("Conversion complete."), std::string::npos) << run.out;
@@ -155,7 +156,8 @@ RunResult RunAndCheck(const std::string& program, const RunCase& test, const Tem
 
 std::string DeepFolder(int levels) {
   std::string folder;
-  for (int level = 0; level < levels; ++level) folder += std::string(kDeepFolderPart - 1, 'd') + "/";
+  for (int level = 0; level < levels; ++level)
+    folder += std::string(kDeepFolderPart - 1, 'd') + "/";
   return folder;
 }
 

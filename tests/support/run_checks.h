@@ -35,8 +35,8 @@ RunOptions ClosedStreams(std::vector<int> descriptors);
 // `first_ten_bytes`.
 std::vector<RunCase> StreamCases(const std::function<void(const TempDir&)>& setup,
                                  const std::vector<std::string>& arguments,
-                                 const std::vector<std::string>& outputs,
-                                 const std::string& done, const std::string& first_ten_bytes);
+                                 const std::vector<std::string>& outputs, const std::string& done,
+                                 const std::string& first_ten_bytes);
 
 // Runs the case in `dir` and checks all of the above; the result, for checks of the
 // outputs.

@@ -41,7 +41,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
@@ -117,7 +118,8 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   while (out_open || err_open) {
-    pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
+    pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
+                     {err_open ? err_pipe[0] : -1, POLLIN, 0}};
     int ready = poll(fds, 2, 200);
     if (ready > 0) {
       if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -125,7 +127,8 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
         // The reader is gone from here on: the child's next write meets a broken pipe.
         if (!out_open) close(out_pipe[0]);
       }
-      if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) Drain(err_pipe[0], result.err, err_open);
+      if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+        Drain(err_pipe[0], result.err, err_open);
     }
     if (std::chrono::steady_clock::now() > deadline) {
       result.timed_out = true;

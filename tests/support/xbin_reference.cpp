@@ -12,15 +12,16 @@ uint16_t MakeCell(uint8_t character, uint8_t attribute) {
 std::string CheckPalette(const uint8_t* palette) {
   static const char* const names[3] = {" RED", " GREEN", " BLUE"};
   for (int i = 0; i < 48; ++i) {
-    if (palette[i] > 63) return "Invalid palette value for color " + std::to_string(i / 3) + names[i % 3];
+    if (palette[i] > 63)
+      return "Invalid palette value for color " + std::to_string(i / 3) + names[i % 3];
   }
   return {};
 }
 
 }  // namespace
 
-size_t DecodeLine(const uint8_t* data, size_t size, uint32_t width,
-                  std::vector<uint16_t>& cells, bool& crossed) {
+size_t DecodeLine(const uint8_t* data, size_t size, uint32_t width, std::vector<uint16_t>& cells,
+                  bool& crossed) {
   crossed = false;
   size_t at = 0;
   uint32_t total = 0;
@@ -100,7 +101,8 @@ ReferencePicture CheckReference(const uint8_t* data, size_t size) {
     bool crossed = false;
     const size_t used = DecodeLine(data + at, size - at, width, picture.cells, crossed);
     if (used == 0) {
-      message = crossed ? "Invalid XBIN.  Compressed across line boundary." : "Invalid XBIN.  Out of data.";
+      message = crossed ? "Invalid XBIN.  Compressed across line boundary."
+                        : "Invalid XBIN.  Out of data.";
       picture.cells.clear();
       return picture;
     }

@@ -18,5 +18,5 @@ ReferencePicture CheckReference(const uint8_t* data, size_t size);
 // Decodes runs from `data` until `width` cells are produced, appending them to `cells`.
 // Returns the bytes used, or 0 when a run is incomplete or crosses the width (`crossed`
 // then tells which).
-size_t DecodeLine(const uint8_t* data, size_t size, uint32_t width,
-                  std::vector<uint16_t>& cells, bool& crossed);
+size_t DecodeLine(const uint8_t* data, size_t size, uint32_t width, std::vector<uint16_t>& cells,
+                  bool& crossed);

@@ -35,8 +35,7 @@ std::map<std::string, CorpusEntry> ReadProvenance() {
     return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
   };
   const size_t path = column("local_path"), width = column("width"), height = column("height"),
-               fontsize = column("fontsize"), flags = column("flags_hex"),
-               kind = column("kind");
+               fontsize = column("fontsize"), flags = column("flags_hex"), kind = column("kind");
   std::map<std::string, CorpusEntry> entries;
   while (std::getline(in, line)) {
     const auto fields = SplitTabs(line);
@@ -50,8 +49,7 @@ std::map<std::string, CorpusEntry> ReadProvenance() {
 std::vector<std::string> CorpusPictures() {
   std::vector<std::string> paths;
   for (const char* folder : {"xb", "odd"}) {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(CorpusDir() + "/" + folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(CorpusDir() + "/" + folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext == ".xb" || ext == ".xbin") {
         paths.push_back(std::string(folder) + "/" + entry.path().filename().string());
@@ -97,8 +95,8 @@ TEST(ViewerCorpus, EveryPictureIsAcceptedReportedAndShown) {
     ASSERT_NE(found, provenance.end());
     const CorpusEntry& entry = found->second;
     TempDir dir;
-    const RunResult run = RunVistrel(
-        dir, {"--keys=" + MenuKeys(entry), CorpusDir() + "/" + relative});
+    const RunResult run =
+        RunVistrel(dir, {"--keys=" + MenuKeys(entry), CorpusDir() + "/" + relative});
     EXPECT_EQ(run.exit_code, 0);
     const auto lines = SplitLines(run.out);
     const auto report = ExpectedReport(entry);
@@ -106,7 +104,8 @@ TEST(ViewerCorpus, EveryPictureIsAcceptedReportedAndShown) {
     ASSERT_LE(first + static_cast<std::ptrdiff_t>(report.size()), lines.end());
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(report.size())),
               report);
-    const std::string prompt = "Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit : ";
+    const std::string prompt =
+        "Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit : ";
     std::vector<std::string> echoes;
     for (const auto& line : lines) {
       if (line.rfind(prompt, 0) == 0) echoes.push_back(line.substr(prompt.size()));

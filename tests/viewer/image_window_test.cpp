@@ -7,10 +7,10 @@
 
 #include "common/command_line.h"
 #include "common/console.h"
-#include "common/start_run_time.h"
 #include "common/keys.h"
-#include "platform/keyboard.h"
+#include "common/start_run_time.h"
 #include "pc/display_window.h"
+#include "platform/keyboard.h"
 #include "viewer/image_check.h"
 #include "viewer/menu.h"
 #include "viewer/show_image.h"
@@ -69,8 +69,7 @@ class ImageWindowTest : public ::testing::Test {
         if (MemRead(at) != PatternChar(top + r, left + c) ||
             MemRead(at + 1) != PatternAttr(top + r, left + c)) {
           return ::testing::AssertionFailure()
-                 << "screen row " << r << " column " << c << " for window " << top << ","
-                 << left;
+                 << "screen row " << r << " column " << c << " for window " << top << "," << left;
         }
       }
     }
@@ -107,10 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"Start", false, {}, 0, 0},
         ScrollCase{"UpAndLeftAtOrigin", true, {{ScanUp, 3}, {ScanLeft, 3}}, 0, 0},
         ScrollCase{"PastBottomRight", false, {{ScanRight, 130}, {ScanDown, 90}}, 75, 120},
-        ScrollCase{"PastBottomRightCompressed", true, {{ScanRight, 130}, {ScanDown, 90}}, 75,
-                   120},
-        ScrollCase{"BackFromTheEdge", true,
-                   {{ScanRight, 125}, {ScanDown, 80}, {ScanLeft, 2}, {ScanUp, 5}}, 70, 118}),
+        ScrollCase{"PastBottomRightCompressed", true, {{ScanRight, 130}, {ScanDown, 90}}, 75, 120},
+        ScrollCase{"BackFromTheEdge",
+                   true,
+                   {{ScanRight, 125}, {ScanDown, 80}, {ScanLeft, 2}, {ScanUp, 5}},
+                   70,
+                   118}),
     [](const auto& case_info) { return case_info.param.name; });
 
 TEST_F(ImageWindowTest, SmallPictureLeavesTheRestOfTheScreen) {

@@ -7,7 +7,8 @@
 
 namespace {
 
-const std::string Prompt = "Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit : ";
+const std::string Prompt =
+    "Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit : ";
 const std::string Shutdown = "Closing XBIN...\nFreeing memory...\n";
 
 // Standard output from the menu's first prompt on.
@@ -37,10 +38,10 @@ TestPicture SmallPicture(uint8_t flags) {
 }
 
 // The screens' headings, which the console also copies to standard output.
-const std::string PaletteHeadings = JoinLines(
-    {"", "", "              XBIN PALETTE", "             --------------", "",
-     "  0    1    2    3    4    5    6    7", "", "", "", "", "", "",
-     "  8    9    10   11   12   13   14   15"});
+const std::string PaletteHeadings =
+    JoinLines({"", "", "              XBIN PALETTE", "             --------------", "",
+               "  0    1    2    3    4    5    6    7", "", "", "", "", "", "",
+               "  8    9    10   11   12   13   14   15"});
 
 std::string FontHeadings(int part) {
   std::vector<std::string> lines = {
@@ -80,23 +81,21 @@ TEST_P(MenuTest, Transcript) {
 
 INSTANTIATE_TEST_SUITE_P(
     Viewer, MenuTest,
-    ::testing::Values(
-        MenuCase{"AllCommandsWithPaletteAndFont",
-                 PaletteFlag | FontFlag | CompressFlag,
-                 "p,esc,f,esc,i,esc,x,esc,q",
-                 Prompt + "P\n" + PaletteHeadings + Prompt + "F\n" + FontHeadings(1) + Prompt +
-                     "I\n" + Prompt + "X\n" + Prompt + "Q\n" + Shutdown},
-        MenuCase{"FontOf512InTwoParts", FontFlag | Chars512Flag, "f,esc,esc",
-                 Prompt + "F\n" + FontHeadings(1) + FontHeadings(2) + Prompt + Esc + "\n" +
-                     Shutdown},
-        MenuCase{"LowerCaseEchoesCapital", PaletteFlag | FontFlag, "x,esc,enter",
-                 Prompt + "X\n" + Prompt + "\r\n" + Shutdown},
-        MenuCase{"NoPaletteNoFont", 0, "p,f,space",
-                 Prompt + "P\nDefault palette applies\n" + Prompt + "F\n" + Prompt + " \n" +
-                     Shutdown},
-        MenuCase{"ExtendedKeyQuits", 0, "up,x",
-                 Prompt + Utf8FromCp437(std::string(1, '\0')) + "\n" + Shutdown},
-        MenuCase{"EscQuits", CompressFlag, "esc", Prompt + Esc + "\n" + Shutdown}),
+    ::testing::Values(MenuCase{"AllCommandsWithPaletteAndFont",
+                               PaletteFlag | FontFlag | CompressFlag, "p,esc,f,esc,i,esc,x,esc,q",
+                               Prompt + "P\n" + PaletteHeadings + Prompt + "F\n" + FontHeadings(1) +
+                                   Prompt + "I\n" + Prompt + "X\n" + Prompt + "Q\n" + Shutdown},
+                      MenuCase{"FontOf512InTwoParts", FontFlag | Chars512Flag, "f,esc,esc",
+                               Prompt + "F\n" + FontHeadings(1) + FontHeadings(2) + Prompt + Esc +
+                                   "\n" + Shutdown},
+                      MenuCase{"LowerCaseEchoesCapital", PaletteFlag | FontFlag, "x,esc,enter",
+                               Prompt + "X\n" + Prompt + "\r\n" + Shutdown},
+                      MenuCase{"NoPaletteNoFont", 0, "p,f,space",
+                               Prompt + "P\nDefault palette applies\n" + Prompt + "F\n" + Prompt +
+                                   " \n" + Shutdown},
+                      MenuCase{"ExtendedKeyQuits", 0, "up,x",
+                               Prompt + Utf8FromCp437(std::string(1, '\0')) + "\n" + Shutdown},
+                      MenuCase{"EscQuits", CompressFlag, "esc", Prompt + Esc + "\n" + Shutdown}),
     [](const auto& case_info) { return case_info.param.name; });
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST_P(WholePictureTest, MatchesCellsPaletteAndFont) {
   picture.width = 90;
   picture.height = static_cast<uint16_t>(rows + 3);
   picture.fontsize = c.fontsize;
-  picture.flags = PaletteFlag | FontFlag | CompressFlag | NonBlinkFlag |
-                  (c.chars512 ? Chars512Flag : 0);
+  picture.flags =
+      PaletteFlag | FontFlag | CompressFlag | NonBlinkFlag | (c.chars512 ? Chars512Flag : 0);
   picture.palette = OwnPalette();
   picture.font = OwnFont(c.fontsize, chars);
   for (int line = 0; line < picture.height; ++line) {
@@ -175,7 +175,8 @@ TEST(ViewerPaletteScreen, SwatchesInTheirFramesAndColours) {
       EXPECT_TRUE(SameColour(screen.At(x0 + 32, y0 + i), black));
     }
     for (int y = y0 + 1; y < y0 + 31; ++y) {
-      for (int x = x0 + 1; x < x0 + 31; ++x) ASSERT_TRUE(SameColour(screen.At(x, y), fill)) << x << "," << y;
+      for (int x = x0 + 1; x < x0 + 31; ++x)
+        ASSERT_TRUE(SameColour(screen.At(x, y), fill)) << x << "," << y;
     }
   }
   // The headings are white on black in their text rows: "XBIN PALETTE" in row 2, the

@@ -80,7 +80,7 @@ struct ScrollCase {
   bool tall;
   std::string command;  // the screen: x (whole picture) or i (image data)
   std::string keys;
-  std::string arrows;   // the same movement with arrow keys
+  std::string arrows;  // the same movement with arrow keys
 };
 
 void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
@@ -124,6 +124,8 @@ TEST_P(ScrollKeysTest, SameScreenAsTheArrowKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, ScrollKeysTest, testing::ValuesIn(ScrollCases()),
-                         [](const testing::TestParamInfo<ScrollCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<ScrollCase>& param) {
+                           return param.param.name;
+                         });
 
 }  // namespace

@@ -153,8 +153,14 @@ TEST(ViewerStreamsNamesLinks, UnwritableSnapshotFolderStopsTheRun) {
   TempDir dir;
   const std::string folder = UnwritableFolder(dir);
   if (folder.empty()) GTEST_SKIP() << "no folder here refuses new files";
-  RunCase test{"UnwritableSnapshotFolder", WritePicture, {"--snapshot=" + folder, "PIC.XB"},
-               {}, 1, "Cannot write snapshots into " + folder + ": ", true, {}};
+  RunCase test{"UnwritableSnapshotFolder",
+               WritePicture,
+               {"--snapshot=" + folder, "PIC.XB"},
+               {},
+               1,
+               "Cannot write snapshots into " + folder + ": ",
+               true,
+               {}};
   const RunResult run = RunAndCheck(XB_VISTREL_BIN, test, dir);
   EXPECT_EQ(run.out, "");
 }

@@ -9,9 +9,7 @@ namespace {
 
 const std::string Abort = "Vistrel V1.00.  Execution aborted.";
 
-std::string Fatal(const std::string& message) {
-  return JoinLines({"", Abort, "", message, ""});
-}
+std::string Fatal(const std::string& message) { return JoinLines({"", Abort, "", message, ""}); }
 
 std::string Opening() {
   return JoinLines({"Allocating memory...", "Opening XBIN (t.xb)...", "Reading XBIN Header..."});
@@ -19,14 +17,12 @@ std::string Opening() {
 
 // Report of a picture with the default palette and font.
 std::string PlainReport(int width, int height, bool compressed, const std::string& blink) {
-  return JoinLines({"   Image width  : " + std::to_string(width),
-                    "   Image height : " + std::to_string(height),
-                    "   Palette      : Default palette",
-                    "   Font set     : Default font, 256 characters",
-                    "   Fontsize     : 16 (Default font)",
-                    std::string("   Compression  : ") +
-                        (compressed ? "XBIN Compressed" : "Uncompressed BIN"),
-                    "   Blinking     : " + blink});
+  return JoinLines(
+      {"   Image width  : " + std::to_string(width), "   Image height : " + std::to_string(height),
+       "   Palette      : Default palette", "   Font set     : Default font, 256 characters",
+       "   Fontsize     : 16 (Default font)",
+       std::string("   Compression  : ") + (compressed ? "XBIN Compressed" : "Uncompressed BIN"),
+       "   Blinking     : " + blink});
 }
 
 std::vector<uint8_t> Header(uint16_t width, uint16_t height, uint8_t fontsize, uint8_t flags) {
@@ -90,10 +86,10 @@ struct RuleCase {
   std::string transcript;  // after the banner
 };
 
-const std::string PaletteReport = JoinLines({
-    "   Image width  : 0", "   Image height : 0", "   Palette      : Alternate palette present",
-    "   Font set     : Default font, 256 characters", "   Fontsize     : 16 (Default font)",
-    "   Compression  : Uncompressed BIN", "   Blinking     : Enabled", "Reading palette..."});
+const std::string PaletteReport = JoinLines(
+    {"   Image width  : 0", "   Image height : 0", "   Palette      : Alternate palette present",
+     "   Font set     : Default font, 256 characters", "   Fontsize     : 16 (Default font)",
+     "   Compression  : Uncompressed BIN", "   Blinking     : Enabled", "Reading palette..."});
 
 std::vector<RuleCase> RuleCases() {
   const std::vector<uint8_t> eleven = Header(0, 0, 16, 0);
@@ -116,8 +112,7 @@ std::vector<RuleCase> RuleCases() {
       {"LowerCaseId", lower, 1, Opening() + Fatal("File is not an eXtended BIN")},
       {"NoEndOfFileMark", no_mark, 1, Opening() + Fatal("File is not an eXtended BIN")},
       {"HeightZero", Header(80, 0, 16, 0), 1,
-       Opening() +
-           JoinLines({"   Image width  : 80", "   Image height : 0"}) +
+       Opening() + JoinLines({"   Image width  : 80", "   Image height : 0"}) +
            Fatal("Invalid XBIN.  <Width> and <Height> must both be equal or different from 0")},
       {"DefaultFontSize8", Header(1, 1, 8, 0), 1,
        Opening() +
@@ -137,8 +132,7 @@ std::vector<RuleCase> RuleCases() {
        Opening() +
            JoinLines({"   Image width  : 1", "   Image height : 1",
                       "   Palette      : Default palette",
-                      "   Font set     : Alternate font, 256 characters.",
-                      "   Fontsize     : 0"}) +
+                      "   Font set     : Alternate font, 256 characters.", "   Fontsize     : 0"}) +
            Fatal("Invalid XBIN.  <Fontsize> must be between 1 and 32.")},
       {"FontSize33", Header(1, 1, 33, FontFlag | PaletteFlag), 1,
        Opening() +
@@ -147,13 +141,12 @@ std::vector<RuleCase> RuleCases() {
                       "   Font set     : Alternate font, 256 characters.",
                       "   Fontsize     : 33"}) +
            Fatal("Invalid XBIN.  <Fontsize> must be between 1 and 32.")},
-      {"ReservedFlagsGoOn",
-       Append(Header(1, 1, 16, 0x24), {0xC0, 'Z', 0x1E}), 0,
+      {"ReservedFlagsGoOn", Append(Header(1, 1, 16, 0x24), {0xC0, 'Z', 0x1E}), 0,
        Opening() + PlainReport(1, 1, true, "Enabled") +
            "Invalid XBIN.  Reserved <Flags> must be zero.\n" + CompressedCheck +
            "\r Checking line 1" + Blank79 + ClosingAndMenuEsc()},
-      {"PaletteGreen64", WithPalette(Header(0, 0, 16, PaletteFlag), {{3 * 3 + 1, 64}, {4 * 3, 99}}), 1,
-       Opening() + PaletteReport + Fatal("Invalid palette value for color 3 GREEN")},
+      {"PaletteGreen64", WithPalette(Header(0, 0, 16, PaletteFlag), {{3 * 3 + 1, 64}, {4 * 3, 99}}),
+       1, Opening() + PaletteReport + Fatal("Invalid palette value for color 3 GREEN")},
       {"PaletteRedBeforeBlue",
        WithPalette(Header(0, 0, 16, PaletteFlag), {{5 * 3, 70}, {5 * 3 + 2, 80}}), 1,
        Opening() + PaletteReport + Fatal("Invalid palette value for color 5 RED")},
@@ -168,17 +161,17 @@ std::vector<RuleCase> RuleCases() {
        Opening() +
            JoinLines({"   Image width  : 0", "   Image height : 0",
                       "   Palette      : Default palette",
-                      "   Font set     : Alternate font, 256 characters.",
-                      "   Fontsize     : 16", "   Compression  : Uncompressed BIN",
-                      "   Blinking     : Enabled", "Reading font..."}) +
+                      "   Font set     : Alternate font, 256 characters.", "   Fontsize     : 16",
+                      "   Compression  : Uncompressed BIN", "   Blinking     : Enabled",
+                      "Reading font..."}) +
            Fatal("Error reading XBIN font.")},
       {"LastRunShort", truncated_run, 1,
        Opening() + PlainReport(80, 2, true, "Enabled") + CompressedCheck +
            "\r Checking line 1\r Checking line 2" + Fatal("Invalid XBIN.  Out of data.")},
       {"RunCrossesLineEnd",
-       Append(Append(Append(Header(80, 3, 16, CompressFlag | NonBlinkFlag), Line80(16)),
-                     Line80(17)),
-              Line80(16)),
+       Append(
+           Append(Append(Header(80, 3, 16, CompressFlag | NonBlinkFlag), Line80(16)), Line80(17)),
+           Line80(16)),
        1,
        Opening() + PlainReport(80, 3, true, "Disabled") + CompressedCheck +
            "\r Checking line 1\r Checking line 2" +
@@ -187,21 +180,21 @@ std::vector<RuleCase> RuleCases() {
        Opening() + PlainReport(1000, 11, true, "Enabled") + CompressedCheck + ProgressUpTo(11) +
            Fatal("Invalid XBIN.  Compressed across line boundary.")},
       {"CompressedWithTrailer",
-       Append(Header(80, 1, 16, CompressFlag), Append(Line80(16), {'S', 'A', 'U', 'C', 'E'})),
-       0,
-       Opening() + PlainReport(80, 1, true, "Enabled") + CompressedCheck +
-           "\r Checking line 1" + Blank79 + ClosingAndMenuEsc()},
+       Append(Header(80, 1, 16, CompressFlag), Append(Line80(16), {'S', 'A', 'U', 'C', 'E'})), 0,
+       Opening() + PlainReport(80, 1, true, "Enabled") + CompressedCheck + "\r Checking line 1" +
+           Blank79 + ClosingAndMenuEsc()},
       {"UncompressedExact", Append(Header(3, 2, 16, 0), uncompressed_image), 0,
        Opening() + PlainReport(3, 2, false, "Enabled") +
            "Checking and preparing uncompressed image data...\n" + ClosingAndMenuEsc()},
       // Trailing bytes as art packs leave them: padding, then a SAUCE record.
-      {"UncompressedWithPaddingAndSauce", Append(Append(Header(3, 2, 16, 0), uncompressed_image), sauce_trailer), 0,
+      {"UncompressedWithPaddingAndSauce",
+       Append(Append(Header(3, 2, 16, 0), uncompressed_image), sauce_trailer), 0,
        Opening() + PlainReport(3, 2, false, "Enabled") +
            "Checking and preparing uncompressed image data...\n" + ClosingAndMenuEsc()},
       {"CompressedWithPaddingAndSauce",
        Append(Header(80, 1, 16, CompressFlag), Append(Line80(16), sauce_trailer)), 0,
-       Opening() + PlainReport(80, 1, true, "Enabled") + CompressedCheck +
-           "\r Checking line 1" + Blank79 + ClosingAndMenuEsc()},
+       Opening() + PlainReport(80, 1, true, "Enabled") + CompressedCheck + "\r Checking line 1" +
+           Blank79 + ClosingAndMenuEsc()},
       {"UncompressedOneByteShort",
        Append(Header(3, 2, 16, 0),
               std::vector<uint8_t>(uncompressed_image.begin(), uncompressed_image.end() - 1)),
@@ -255,14 +248,17 @@ INSTANTIATE_TEST_SUITE_P(
     Viewer, StartTest,
     ::testing::Values(
         StartCase{"NoArgument", {}, "Allocating memory...\n" + Fatal("Vistrel Filename")},
-        StartCase{"TwoArguments", {"t.xb", "t.xb"},
-                  "Allocating memory...\n" + Fatal("Vistrel Filename")},
-        StartCase{"HeapTooSmallForIndex", {"--heap=262143"},
+        StartCase{
+            "TwoArguments", {"t.xb", "t.xb"}, "Allocating memory...\n" + Fatal("Vistrel Filename")},
+        StartCase{"HeapTooSmallForIndex",
+                  {"--heap=262143"},
                   "Allocating memory...\n" + Fatal("Insuficient memory")},
-        StartCase{"HeapTooSmallForWindow", {"--heap=262144", "t.xb"},
+        StartCase{"HeapTooSmallForWindow",
+                  {"--heap=262144", "t.xb"},
                   Opening().substr(0, Opening().rfind("Reading")) +
                       Fatal("Error opening XBIN file t.xb")},
-        StartCase{"MissingFile", {"art.xb"},
+        StartCase{"MissingFile",
+                  {"art.xb"},
                   JoinLines({"Allocating memory...", "Opening XBIN (art.xb)..."}) +
                       Fatal("Error opening XBIN file art.xb")}),
     [](const auto& case_info) { return case_info.param.name; });

@@ -14,9 +14,7 @@ namespace {
 
 constexpr const char* Banner = "xb2png V1.00.  XBIN, ADF and BIN pictures as PNG images";
 
-TestPicture Valid() {
-  return ArtPicture(80, 4, 16, CompressFlag, 1);
-}
+TestPicture Valid() { return ArtPicture(80, 4, 16, CompressFlag, 1); }
 
 std::vector<uint8_t> WithHeaderByte(size_t at, uint8_t value) {
   std::vector<uint8_t> bytes = XbinBytes(Valid());

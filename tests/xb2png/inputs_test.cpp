@@ -31,9 +31,7 @@ struct AdfCase {
   std::vector<std::string> format;
 };
 
-void PrintTo(const AdfCase& c, std::ostream* out) {
-  *out << c.name;
-}
+void PrintTo(const AdfCase& c, std::ostream* out) { *out << c.name; }
 
 class AdfInputTest : public ::testing::TestWithParam<AdfCase> {};
 

@@ -67,9 +67,7 @@ struct PixelCase {
   RenderOptions options;
 };
 
-void PrintTo(const PixelCase& c, std::ostream* out) {
-  *out << c.name;
-}
+void PrintTo(const PixelCase& c, std::ostream* out) { *out << c.name; }
 
 class PixelTest : public ::testing::TestWithParam<PixelCase> {};
 
@@ -127,9 +125,7 @@ struct WaysCase {
   std::vector<std::string> args;
 };
 
-void PrintTo(const WaysCase& c, std::ostream* out) {
-  *out << c.name;
-}
+void PrintTo(const WaysCase& c, std::ostream* out) { *out << c.name; }
 
 class WaysTest : public ::testing::TestWithParam<WaysCase> {};
 

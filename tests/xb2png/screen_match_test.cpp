@@ -22,9 +22,7 @@ struct ScreenCase {
   std::string moves;  // one letter a key: l, r, u, d
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* out) {
-  *out << c.name;
-}
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenMatchTest : public ::testing::TestWithParam<ScreenCase> {};
 

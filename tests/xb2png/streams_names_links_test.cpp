@@ -18,9 +18,7 @@ const std::vector<uint8_t>& Picture() {
   return bytes;
 }
 
-void WritePicture(const TempDir& dir) {
-  WriteWholeFile(dir.File("t.xb"), Picture());
-}
+void WritePicture(const TempDir& dir) { WriteWholeFile(dir.File("t.xb"), Picture()); }
 
 const std::string kFolder = DeepFolder(3);
 const std::string kLongName = kFolder + NameOfLength("art", 300 - kFolder.size());

@@ -83,7 +83,8 @@ std::vector<ByteExample> Examples() {
   };
 
   ByteExample distinct_chars{"SeventyCharactersOneAttribute", {}, {0xBF, 0x07}};
-  for (int i = 0; i < 70; ++i) distinct_chars.cells.push_back(Cell(static_cast<uint8_t>(0x30 + i), 7));
+  for (int i = 0; i < 70; ++i)
+    distinct_chars.cells.push_back(Cell(static_cast<uint8_t>(0x30 + i), 7));
   for (int i = 0; i < 64; ++i) distinct_chars.expected.push_back(static_cast<uint8_t>(0x30 + i));
   distinct_chars.expected.insert(distinct_chars.expected.end(), {0x85, 0x07});
   for (int i = 64; i < 70; ++i) distinct_chars.expected.push_back(static_cast<uint8_t>(0x30 + i));
@@ -223,7 +224,9 @@ std::vector<Line> SampleLines(std::mt19937& random, size_t width) {
     noise.push_back(static_cast<uint16_t>(random()));
     few.push_back(Cell(static_cast<uint8_t>('A' + pick(2)), pick(2)));
     const uint8_t shade[] = {' ', 0xB0, 0xB1, 0xB2, 0xDB};
-    art.push_back(random() % 4 ? Cell(' ', 7) : Cell(shade[pick(5)], static_cast<uint8_t>(0x10 * pick(3) + 7 + pick(2))));
+    art.push_back(random() % 4
+                      ? Cell(' ', 7)
+                      : Cell(shade[pick(5)], static_cast<uint8_t>(0x10 * pick(3) + 7 + pick(2))));
     blocks.push_back(Cell(static_cast<uint8_t>('a' + (i / 64) % 3), (i / 65) % 2 ? 7 : 1));
   }
   lines.push_back(noise);
@@ -262,7 +265,8 @@ using CompressLineDeathTest = CompressLineTest;
 
 TEST_F(CompressLineDeathTest, AFailedWriteIsTheFatalErrorWithExitCodeTwo) {
   Line line;
-  for (int i = 0; i < 3000; ++i) line.push_back(static_cast<uint16_t>(static_cast<unsigned>(i) * 40503u));
+  for (int i = 0; i < 3000; ++i)
+    line.push_back(static_cast<uint16_t>(static_cast<unsigned>(i) * 40503u));
   fake.disk_space = 100;
   EXPECT_EXIT(
       {

@@ -1,7 +1,7 @@
 #include "viewer/vga/picture_mode.h"
 
-#include "xbin/xbin_format.h"
 #include "viewer/vga/vga_ops.h"
+#include "xbin/xbin_format.h"
 
 void SetPictureMode(const PictureLook& look) {
   if (!look.nine_dots) SetEightDotChars();

@@ -1,9 +1,9 @@
 #include "viewer/vga/vga_ops.h"
 
+#include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
 #include "pc/io_map.h"
 #include "pc/pc.h"
-#include "pc/bios/video_bios.h"
 #include "pc/vga/attribute_controller.h"
 #include "pc/vga/crt_controller.h"
 #include "pc/vga/misc_output.h"
@@ -46,8 +46,8 @@ void SetBlink(uint8_t enable) {
 }
 
 void SelectCharMaps(uint8_t map_b, uint8_t map_a) {
-  const unsigned value = (map_b & 3u) + 16u * ((map_b >> 2) & 1u) + 4u * (map_a & 3u) +
-                         32u * ((map_a >> 2) & 1u);
+  const unsigned value =
+      (map_b & 3u) + 16u * ((map_b >> 2) & 1u) + 4u * (map_a & 3u) + 32u * ((map_a >> 2) & 1u);
   Indexed(SeqIndexPort, SeqCharMapSelect, static_cast<uint8_t>(value));
 }
 
@@ -59,13 +59,13 @@ void SetCharHeight(uint8_t height) {
 
 void LoadFont(uint16_t first, uint16_t count, uint16_t height, uint16_t base, const uint8_t* data) {
   MaskInterrupts();
-  Indexed(SeqIndexPort, SeqReset, 0x01);         // synchronous reset
-  Indexed(SeqIndexPort, SeqMapMask, 0x04);       // writes reach plane 2 only
-  Indexed(SeqIndexPort, SeqMemoryMode, 0x07);    // sequential addressing, chain-4 off
+  Indexed(SeqIndexPort, SeqReset, 0x01);       // synchronous reset
+  Indexed(SeqIndexPort, SeqMapMask, 0x04);     // writes reach plane 2 only
+  Indexed(SeqIndexPort, SeqMemoryMode, 0x07);  // sequential addressing, chain-4 off
   Indexed(SeqIndexPort, SeqReset, 0x03);
-  Indexed(GcIndexPort, GcReadMapSelect, 0x02);   // reads from plane 2
-  Indexed(GcIndexPort, GcGraphicsMode, 0x00);    // write mode 0, odd/even off
-  Indexed(GcIndexPort, GcMiscellaneous, 0x00);   // memory at A0000h-BFFFFh
+  Indexed(GcIndexPort, GcReadMapSelect, 0x02);  // reads from plane 2
+  Indexed(GcIndexPort, GcGraphicsMode, 0x00);   // write mode 0, odd/even off
+  Indexed(GcIndexPort, GcMiscellaneous, 0x00);  // memory at A0000h-BFFFFh
   UnmaskInterrupts();
 
   for (uint32_t k = 0; k < count; ++k) {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "support/pc_test_util.h"
-#include "pc/pc.h"
 #include "pc/access_log.h"
-#include "pc/vga/adapter.h"
 #include "pc/bios/video_bios.h"
+#include "pc/pc.h"
+#include "pc/vga/adapter.h"
+#include "support/pc_test_util.h"
 #include "viewer/vga/vga_ops.h"
 
 namespace {
@@ -26,8 +26,12 @@ class VgaOpsTest : public ::testing::Test {
 };
 
 TEST_F(VgaOpsTest, SelectCharMapsWritesTheCombinedMapNumbers) {
-  struct Case { uint8_t map_b, map_a; uint16_t value; };
-  for (const Case c : {Case{0, 4, 0x20}, Case{1, 2, 0x09}, Case{5, 6, 0x39}, Case{8 + 4, 8, 0x10}}) {
+  struct Case {
+    uint8_t map_b, map_a;
+    uint16_t value;
+  };
+  for (const Case c :
+       {Case{0, 4, 0x20}, Case{1, 2, 0x09}, Case{5, 6, 0x39}, Case{8 + 4, 8, 0x10}}) {
     AccessLogStart();
     SelectCharMaps(c.map_b, c.map_a);
     AccessLogStop();
@@ -41,7 +45,9 @@ TEST_F(VgaOpsTest, SelectCharMapsWritesTheCombinedMapNumbers) {
 }
 
 TEST_F(VgaOpsTest, SetCharHeightKeepsTheHighBitsOfMaxScanLine) {
-  struct Case { uint8_t height, before, after; };
+  struct Case {
+    uint8_t height, before, after;
+  };
   for (const Case c : {Case{8, 0x4F, 0x47}, Case{32, 0x4F, 0x5F}, Case{1, 0xEF, 0xE0}}) {
     out16(0x3D4, static_cast<uint16_t>(0x09 | (c.before << 8)));
     AccessLogStart();
@@ -61,7 +67,9 @@ TEST_F(VgaOpsTest, SetCharHeightKeepsTheHighBitsOfMaxScanLine) {
 }
 
 TEST_F(VgaOpsTest, SetBlinkSetsOrClearsBitThreeOfModeControl) {
-  struct Case { uint8_t enable, before, after; };
+  struct Case {
+    uint8_t enable, before, after;
+  };
   for (const Case c : {Case{0, 0x0C, 0x04}, Case{1, 0x04, 0x0C}, Case{2, 0x0C, 0x04}}) {
     in8(0x3DA);
     out8(0x3C0, 0x30);
@@ -146,9 +154,9 @@ TEST_F(VgaOpsTest, LoadFontFillsSlotsInPlaneTwoAndLeavesTheirTails) {
   auto seq = [](uint16_t v) { return PcAccess{PcAccess::Out16, 0x3C4, v}; };
   auto gc = [](uint16_t v) { return PcAccess{PcAccess::Out16, 0x3CE, v}; };
   const std::vector<PcAccess> expected = {
-      mask,         seq(0x0100), seq(0x0402), seq(0x0704), seq(0x0300), gc(0x0204),
-      gc(0x0005),   gc(0x0006),  unmask,      mask,        seq(0x0100), seq(0x0302),
-      seq(0x0304),  seq(0x0300), gc(0x0004),  gc(0x1005),  gc(0x0E06),  unmask};
+      mask,        seq(0x0100), seq(0x0402), seq(0x0704), seq(0x0300), gc(0x0204),
+      gc(0x0005),  gc(0x0006),  unmask,      mask,        seq(0x0100), seq(0x0302),
+      seq(0x0304), seq(0x0300), gc(0x0004),  gc(0x1005),  gc(0x0E06),  unmask};
   const std::vector<PcAccess> log = AccessLog();
   ASSERT_EQ(log.size(), expected.size());
   for (size_t i = 0; i < log.size(); ++i) {
@@ -172,10 +180,10 @@ TEST_F(VgaOpsTest, LoadFontWithNoGlyphsOnlySwitchesRegisters) {
 TEST_F(VgaOpsTest, SetEightDotCharsClearsTheClockSelectThenSetsEightDotClocking) {
   const std::vector<PcAccess> log = Logged(SetEightDotChars);
   const std::vector<PcAccess> expected = {
-      {PcAccess::In8, 0x3CC, 0x67},   {PcAccess::Out8, 0x3C2, 0x63},
-      {PcAccess::Mask, 0, 0},         {PcAccess::Out16, 0x3C4, 0x0100},
-      {PcAccess::Out8, 0x3C4, 0x01},  {PcAccess::In8, 0x3C5, 0x00},
-      {PcAccess::Out8, 0x3C5, 0x01},  {PcAccess::Out16, 0x3C4, 0x0300},
+      {PcAccess::In8, 0x3CC, 0x67},  {PcAccess::Out8, 0x3C2, 0x63},
+      {PcAccess::Mask, 0, 0},        {PcAccess::Out16, 0x3C4, 0x0100},
+      {PcAccess::Out8, 0x3C4, 0x01}, {PcAccess::In8, 0x3C5, 0x00},
+      {PcAccess::Out8, 0x3C5, 0x01}, {PcAccess::Out16, 0x3C4, 0x0300},
       {PcAccess::Unmask, 0, 0}};
   ASSERT_EQ(log.size(), expected.size());
   for (size_t i = 0; i < log.size(); ++i) {
