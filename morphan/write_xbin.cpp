@@ -61,7 +61,7 @@ void ConvertImage() {
   for (int line = 1; line <= height; ++line) {
     BfRead(Morphan.Adf, Morphan.LineCells, AdfLineSize);
     if (Morphan.Adf.Status != BfOk) FatalError("Error reading image date from ADF file");
-    WriteProgressCount(line, height);
+    WriteProgressCount(static_cast<uint32_t>(line), height);
     CompressLine(Morphan.Xbin, Morphan.LineCells, Morphan.Header.width);
   }
   EraseProgressLine();

@@ -156,7 +156,7 @@ void LoadTile(int column, int row) {
   for (int i = 1; i <= Quiltor.TileHeight; ++i) {
     WriteText(name);
     WriteText(" Line:");
-    WriteProgressCount(i, Quiltor.TileHeight);
+    WriteProgressCount(static_cast<uint32_t>(i), Quiltor.TileHeight);
     if (i > rows_read && i <= rows_in_data) {
       rows_read = ReadTileRows(tile, column, first_line, i - 1,
                                std::min(rows_in_data, i - 1 + MaxReadPieces));

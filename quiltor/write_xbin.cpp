@@ -42,7 +42,7 @@ void WriteCombinedXbin() {
 
   WriteLine("Writing compressed image data");
   for (int line = 1; line <= header.height; ++line) {
-    WriteProgressCount(line, header.height);
+    WriteProgressCount(static_cast<uint32_t>(line), header.height);
     CompressLine(out, Quiltor.PictureLine[line - 1], header.width);
   }
   EraseProgressLine();

@@ -222,8 +222,10 @@ void CompressLine(BufferedFile& out, const uint16_t* cells, uint16_t width) {
       run[1] = from[kind_index == 2];  // an AttrRun opens with the attribute
       if (count > kBlockCells && kind_index != 3) CopyLaterBlocks(line, kind_index, j, k, run);
       const uint32_t entry = kKinds[kind_index];
-      run[0] = static_cast<uint8_t>((entry & 0xFF) + count - 1);
-      BfWrite(out, run, static_cast<uint16_t>((entry >> 8 & 0xFF) + count * (entry >> 16)));
+      run[0] = static_cast<uint8_t>((entry & 0xFF) + static_cast<uint32_t>(count) - 1);
+      BfWrite(out, run,
+              static_cast<uint16_t>((entry >> 8 & 0xFF) +
+                                    static_cast<uint32_t>(count) * (entry >> 16)));
       if (out.Status != BfOk) FatalError("Error Writing File");
       j = k;
     }

@@ -113,7 +113,7 @@ std::vector<uint8_t> FiftyRowPicture() {
 }
 
 std::string Label(int line) {
-  char label[8];
+  char label[16];
   std::snprintf(label, sizeof label, "L%02d", line);
   return label;
 }

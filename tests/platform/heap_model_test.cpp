@@ -84,7 +84,8 @@ TEST_F(HeapModelTest, LargeBlocksHoldTheirBytesAcrossChunks) {
   }
   for (int i = 0; i < 600; ++i) {
     const std::vector<uint8_t> expected(line_bytes, static_cast<uint8_t>(i & 0xFF));
-    ASSERT_EQ(std::memcmp(lines[i], expected.data(), line_bytes), 0) << "line " << i;
+    ASSERT_EQ(std::memcmp(lines[static_cast<size_t>(i)], expected.data(), line_bytes), 0)
+        << "line " << i;
   }
   EXPECT_EQ(HeapInUse() - before, 600 * line_bytes);
   for (uint8_t* line : lines) HeapRelease(line, line_bytes);
