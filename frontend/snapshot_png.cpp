@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "frontend/indexed_frame.h"
+
 namespace {
 
 struct PngWriter {
@@ -20,45 +22,9 @@ void AppendBytes(png_structp png, png_bytep data, size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-// A VGA frame never holds more than the DAC's 256 colours, so it is written as an
-// indexed image: a third of the bytes to deflate.
-struct IndexedFrame {
-  std::vector<png_color> palette;
-  std::vector<png_byte> indices;
-};
-
-bool ToIndexed(const Frame& frame, IndexedFrame& out) {
-  out.indices.resize(frame.pixels.size());
-  uint32_t last_colour = 0;
-  png_byte last_index = 0;
-  bool have_last = false;
-  std::vector<uint32_t> colours;
-  for (size_t i = 0; i < frame.pixels.size(); ++i) {
-    const uint32_t p = frame.pixels[i];
-    if (!have_last || p != last_colour) {
-      size_t k = 0;
-      while (k < colours.size() && colours[k] != p) ++k;
-      if (k == colours.size()) {
-        if (colours.size() == 256) return false;
-        colours.push_back(p);
-      }
-      last_colour = p;
-      last_index = static_cast<png_byte>(k);
-      have_last = true;
-    }
-    out.indices[i] = last_index;
-  }
-  out.palette.clear();
-  for (uint32_t c : colours) {
-    out.palette.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
-                                    static_cast<png_byte>(c)});
-  }
-  return true;
-}
-
 // libpng reports errors by longjmp, so nothing in this frame owns C++ objects.
-bool WriteRows(PngWriter& w, const Frame& frame, IndexedFrame& image, std::vector<png_bytep>& rows,
-               std::vector<uint8_t>& png) {
+bool WriteRows(PngWriter& w, const Frame& frame, const std::vector<png_color>& palette,
+               std::vector<png_bytep>& rows, std::vector<uint8_t>& png) {
   if (setjmp(png_jmpbuf(w.png))) return false;
   png_set_write_fn(w.png, &png, AppendBytes, nullptr);
   // Screens are long runs of few colours: fast deflate without filters wins.
@@ -67,7 +33,7 @@ bool WriteRows(PngWriter& w, const Frame& frame, IndexedFrame& image, std::vecto
   png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(frame.width),
                static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(w.png, w.info, image.palette.data(), static_cast<int>(image.palette.size()));
+  png_set_PLTE(w.png, w.info, palette.data(), static_cast<int>(palette.size()));
   png_write_info(w.png, w.info);
   png_write_image(w.png, rows.data());
   png_write_end(w.png, nullptr);
@@ -80,6 +46,12 @@ bool EncodePng(const Frame& frame, std::vector<uint8_t>& png) {
   png.clear();
   IndexedFrame image;
   if (frame.pixels.empty() || !ToIndexed(frame, image)) return false;
+  // Indexed: a third of the bytes to deflate.
+  std::vector<png_color> palette;
+  for (const uint32_t c : image.palette) {
+    palette.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
+                                static_cast<png_byte>(c)});
+  }
   const size_t width = static_cast<size_t>(frame.width);
   std::vector<png_bytep> rows(static_cast<size_t>(frame.height));
   for (size_t y = 0; y < rows.size(); ++y) rows[y] = &image.indices[y * width];
@@ -88,7 +60,7 @@ bool EncodePng(const Frame& frame, std::vector<uint8_t>& png) {
   if (!w.png) return false;
   w.info = png_create_info_struct(w.png);
   if (!w.info) return false;
-  return WriteRows(w, frame, image, rows, png);
+  return WriteRows(w, frame, palette, rows, png);
 }
 
 bool WriteSnapshotPng(const std::string& path, const Frame& frame) {

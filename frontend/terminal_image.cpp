@@ -47,15 +47,6 @@ ChafaCanvasMode CanvasMode(ColourDepth depth) {
   return CHAFA_CANVAS_MODE_TRUECOLOR;
 }
 
-ChafaPixelMode PixelMode(TerminalGraphics mode) {
-  switch (mode) {
-    case TerminalGraphics::Kitty: return CHAFA_PIXEL_MODE_KITTY;
-    case TerminalGraphics::Sixel: return CHAFA_PIXEL_MODE_SIXELS;
-    case TerminalGraphics::Iterm: return CHAFA_PIXEL_MODE_ITERM2;
-    default: return CHAFA_PIXEL_MODE_SYMBOLS;
-  }
-}
-
 // Symbols keep the frame's aspect with the terminal's cell shape; chafa scales.
 ImagePlacement PlaceSymbols(int frame_width, int frame_height, const TerminalGeometry& terminal) {
   ImagePlacement placement;
@@ -72,14 +63,17 @@ ImagePlacement PlaceSymbols(int frame_width, int frame_height, const TerminalGeo
   return placement;
 }
 
-// The canvas is made exactly as large as the scaled frame's cells, so chafa has nothing
-// to scale; symbols are the exception, chafa fits the frame to them itself.
-// The scaled frame as a kitty image of PNG data in base64, in chunks as the protocol
-// asks, placed over the placement's cells; it must not move the cursor, which from the
-// last row would scroll the screen.
-void AppendKittyPng(TerminalImage& image, std::string& out) {
-  if (!EncodePng(image.scaled, image.png)) return;
-  gchar* base64 = g_base64_encode(image.png.data(), image.png.size());
+// The scaled frame as PNG data in base64 (g_free it), or null.
+gchar* Base64Png(TerminalImage& image) {
+  if (!EncodePng(image.scaled, image.png)) return nullptr;
+  return g_base64_encode(image.png.data(), image.png.size());
+}
+
+// A kitty image, in chunks as the protocol asks, placed over the placement's cells; it
+// must not move the cursor, which from the last row would scroll the screen.
+void AppendKittyImage(TerminalImage& image, std::string& out) {
+  gchar* base64 = Base64Png(image);
+  if (!base64) return;
   const std::string_view text(base64);
   for (size_t at = 0; at < text.size() || at == 0; at += kKittyChunk) {
     const bool last = at + kKittyChunk >= text.size();
@@ -95,30 +89,53 @@ void AppendKittyPng(TerminalImage& image, std::string& out) {
   g_free(base64);
 }
 
-void MakeCanvas(TerminalImage& image, int frame_width, int frame_height) {
-  if (image.canvas) chafa_canvas_unref(image.canvas);
+// An iTerm2 inline image stretched over exactly the placement's cells.
+void AppendItermImage(TerminalImage& image, std::string& out) {
+  gchar* base64 = Base64Png(image);
+  if (!base64) return;
+  out += "\x1b]1337;File=inline=1;width=" + std::to_string(image.placement.columns) +
+         ";height=" + std::to_string(image.placement.rows) + ";preserveAspectRatio=0:";
+  out += base64;
+  out += '\a';
+  g_free(base64);
+}
+
+// The size of the image the scaled frame is padded to: whole cells, or for sixel whole
+// bands of six rows (sixel output has no cells); symbols take the frame as it is, chafa
+// fits it to them itself.
+void SizeSource(TerminalImage& image, int frame_width, int frame_height) {
   const ImagePlacement& placement = image.placement;
-  int cell_height = placement.cell_height;
-  int rows = placement.rows;
-  // Sixel images are made of bands six pixels high, and chafa cuts a canvas down to
-  // whole bands; cells of six rows keep every row (sixel output has no cells).
-  if (image.mode == TerminalGraphics::Sixel) {
-    cell_height = kSixelBand;
-    rows = CeilDiv(placement.height, kSixelBand);
+  if (image.mode == TerminalGraphics::Symbols) {
+    image.source_width = frame_width;
+    image.source_height = frame_height;
+    return;
   }
+  image.source_width = placement.columns * placement.cell_width;
+  image.source_height = image.mode == TerminalGraphics::Sixel
+                            ? CeilDiv(placement.height, kSixelBand) * kSixelBand
+                            : placement.rows * placement.cell_height;
+}
+
+// chafa's canvas for symbols, and for sixel frames of more colours than sixel's
+// registers, made exactly as large as the scaled frame, so chafa has nothing to scale.
+ChafaCanvas* NewCanvas(const TerminalImage& image) {
+  const ImagePlacement& placement = image.placement;
   const bool symbols = image.mode == TerminalGraphics::Symbols;
-  image.source_width = symbols ? frame_width : placement.columns * placement.cell_width;
-  image.source_height = symbols ? frame_height : rows * cell_height;
-  image.canvas = nullptr;
-  if (image.mode == TerminalGraphics::Kitty) return;
   ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_pixel_mode(config, PixelMode(image.mode));
-  // Images carry their own colours (sixel's from a palette chafa makes for each image);
+  chafa_canvas_config_set_pixel_mode(config,
+                                     symbols ? CHAFA_PIXEL_MODE_SYMBOLS : CHAFA_PIXEL_MODE_SIXELS);
+  // Sixel images carry their own colours, from a palette chafa makes for each image;
   // the terminal's colour depth is for the colours of symbols.
   chafa_canvas_config_set_canvas_mode(
       config, symbols ? CanvasMode(image.depth) : CHAFA_CANVAS_MODE_TRUECOLOR);
-  chafa_canvas_config_set_geometry(config, placement.columns, rows);
-  chafa_canvas_config_set_cell_geometry(config, placement.cell_width, cell_height);
+  if (symbols) {
+    chafa_canvas_config_set_geometry(config, placement.columns, placement.rows);
+    chafa_canvas_config_set_cell_geometry(config, placement.cell_width, placement.cell_height);
+  } else {
+    // chafa cuts a sixel canvas down to whole bands; cells of six rows keep every row.
+    chafa_canvas_config_set_geometry(config, placement.columns, image.source_height / kSixelBand);
+    chafa_canvas_config_set_cell_geometry(config, placement.cell_width, kSixelBand);
+  }
   // The frame's colours are few and flat: dithering would only add noise.
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
   if (symbols) {
@@ -126,8 +143,27 @@ void MakeCanvas(TerminalImage& image, int frame_width, int frame_height) {
     chafa_canvas_config_set_symbol_map(config, map);
     chafa_symbol_map_unref(map);
   }
-  image.canvas = chafa_canvas_new(config);
+  ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_config_unref(config);
+  return canvas;
+}
+
+// The scaled frame through chafa's canvas.
+void AppendChafaImage(TerminalImage& image, std::string& out) {
+  if (!image.canvas) image.canvas = NewCanvas(image);
+  // chafa takes packed RGB a third faster than RGBA (which it un-premultiplies).
+  image.rgb.resize(image.scaled.pixels.size() * 3);
+  uint8_t* to = image.rgb.data();
+  for (const uint32_t pixel : image.scaled.pixels) {
+    *to++ = static_cast<uint8_t>(pixel >> 16);
+    *to++ = static_cast<uint8_t>(pixel >> 8);
+    *to++ = static_cast<uint8_t>(pixel);
+  }
+  chafa_canvas_draw_all_pixels(image.canvas, CHAFA_PIXEL_RGB8, image.rgb.data(), image.source_width,
+                               image.source_height, image.source_width * 3);
+  GString* printed = chafa_canvas_print(image.canvas, image.info);
+  out.append(printed->str, printed->len);
+  g_string_free(printed, TRUE);
 }
 
 }  // namespace
@@ -233,33 +269,30 @@ void AppendImage(TerminalImage& image, const Frame& frame, const TerminalGeometr
       symbols ? PlaceSymbols(frame.width, frame.height, terminal)
               : PlaceFrame(frame.width, frame.height, terminal, image.max_width, image.max_height,
                            image.mode == TerminalGraphics::Iterm);
-  if (!(placement == image.placement) || (image.mode != TerminalGraphics::Kitty && !image.canvas) ||
+  if (!(placement == image.placement) ||
       (symbols && (frame.width != image.source_width || frame.height != image.source_height))) {
     image.placement = placement;
-    MakeCanvas(image, frame.width, frame.height);
+    SizeSource(image, frame.width, frame.height);
+    if (image.canvas) chafa_canvas_unref(image.canvas);
+    image.canvas = nullptr;
   }
   ScaleFrame(frame, placement.width, placement.height, image.source_width, image.source_height,
              image.scaled);
   out += "\x1b[?25l\x1b[H";
-  if (image.mode == TerminalGraphics::Kitty) {
-    out += kKittyDeleteAll;
-    AppendKittyPng(image, out);
-    return;
+  switch (image.mode) {
+    case TerminalGraphics::Kitty:
+      out += kKittyDeleteAll;
+      AppendKittyImage(image, out);
+      return;
+    case TerminalGraphics::Iterm: AppendItermImage(image, out); return;
+    case TerminalGraphics::Sixel:
+      if (!AppendSixelImage(image.scaled, image.sixel, out)) AppendChafaImage(image, out);
+      return;
+    default:
+      AppendChafaImage(image, out);
+      out += "\x1b[0m";
+      return;
   }
-  // chafa takes packed RGB a third faster than RGBA (which it un-premultiplies).
-  image.rgb.resize(image.scaled.pixels.size() * 3);
-  uint8_t* to = image.rgb.data();
-  for (const uint32_t pixel : image.scaled.pixels) {
-    *to++ = static_cast<uint8_t>(pixel >> 16);
-    *to++ = static_cast<uint8_t>(pixel >> 8);
-    *to++ = static_cast<uint8_t>(pixel);
-  }
-  chafa_canvas_draw_all_pixels(image.canvas, CHAFA_PIXEL_RGB8, image.rgb.data(), image.source_width,
-                               image.source_height, image.source_width * 3);
-  GString* printed = chafa_canvas_print(image.canvas, image.info);
-  out.append(printed->str, printed->len);
-  g_string_free(printed, TRUE);
-  if (symbols) out += "\x1b[0m";
 }
 
 bool SameTerminal(const TerminalGeometry& a, const TerminalGeometry& b) {

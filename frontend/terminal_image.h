@@ -1,9 +1,13 @@
 #pragma once
 // The adapter's frame in a terminal that takes images (kitty graphics, sixel, iTerm2
 // inline images), scaled by a whole factor to the terminal's pixel size (or down to it,
-// keeping the aspect), or drawn with chafa's symbols in character cells. Sixel, iTerm2
-// and symbols are chafa's; kitty images are sent as PNG, a fraction of the bytes of
-// chafa's raw RGBA (6 MB a frame at 1440x800), which no terminal link takes in time.
+// keeping the aspect), or drawn with chafa's symbols in character cells.
+// - Kitty and iTerm2 images are sent as PNG: chafa sends raw pixels, 6 MB a frame at
+//   1440x800, which no terminal link takes in time; the PNG is about 130 KB.
+// - Sixel frames of at most 256 colours (all but frames shrunk by averaging) are written
+//   with a register for each colour: chafa makes a palette for each image, which alone
+//   costs more than the whole frame may take. Frames of more colours go through chafa,
+//   which finds them a palette of 256.
 #include <chafa.h>
 
 #include <cstdint>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "frontend/display_options.h"
+#include "frontend/sixel_image.h"
 #include "frontend/terminal_colours.h"
 #include "pc/render/render.h"
 
@@ -39,13 +44,14 @@ struct TerminalImage {
   int max_width = 0;  // the largest image the terminal shows, 0 for no limit
   int max_height = 0;
   ChafaTermInfo* info = nullptr;
-  ChafaCanvas* canvas = nullptr;  // made for `placement`
+  ChafaCanvas* canvas = nullptr;  // made for `placement` when first needed
   ImagePlacement placement;
   int source_width = 0;  // the size of the scaled image, padded to the canvas
   int source_height = 0;
   Frame scaled;              // the scaled frame, padded to the canvas
-  std::vector<uint8_t> png;  // kitty: the scaled frame as PNG
-  std::vector<uint8_t> rgb;  // the others: the scaled frame as packed RGB for chafa
+  std::vector<uint8_t> png;  // kitty and iTerm2: the scaled frame as PNG
+  std::vector<uint8_t> rgb;  // chafa's: the scaled frame as packed RGB
+  SixelWork sixel;
   bool shown_valid = false;  // `shown` is what the terminal shows (cells drawn since: false)
   Frame shown;
   TerminalGeometry shown_geometry;  // the terminal `shown` was drawn for

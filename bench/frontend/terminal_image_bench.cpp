@@ -1,7 +1,7 @@
 // The terminal front end in a pixel mode: from a change of the screen (what a key does)
-// to the new frame fully written to a pseudo-terminal that a reader drains, for kitty
-// and sixel at 720x400 scaled twice to 1440x800; and an unchanged frame, which must
-// cost no bytes at all.
+// to the new frame fully written to a pseudo-terminal that a reader drains, for kitty,
+// sixel and iTerm2 at 720x400 scaled twice to 1440x800; and an unchanged frame, which
+// must cost no bytes at all.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <unistd.h>
@@ -18,6 +18,8 @@
 namespace {
 
 constexpr TerminalGeometry kTerminal{90, 50, 1440, 800};
+// iTerm2 keeps the last row free (the cursor goes under the image): one row more.
+constexpr TerminalGeometry kItermTerminal{90, 51, 1440, 816};
 
 // Report-like text: every cell changes with the seed.
 void FillText(uint8_t seed) {
@@ -58,6 +60,7 @@ struct DrainedPty {
 };
 
 void ImageFrames(benchmark::State& state, TerminalGraphics mode, bool change) {
+  const TerminalGeometry& terminal = mode == TerminalGraphics::Iterm ? kItermTerminal : kTerminal;
   TextMode3();
   FillText(0);
   TerminalImage image;
@@ -66,7 +69,7 @@ void ImageFrames(benchmark::State& state, TerminalGraphics mode, bool change) {
   Frame frame;
   std::string out;
   RenderFrame(Vga(), true, false, frame);
-  AppendTerminalFrame(image, frame, kTerminal, true, out);
+  AppendTerminalFrame(image, frame, terminal, true, out);
   pty.WriteAll(out);
   uint8_t seed = 0;
   size_t bytes = 0;
@@ -74,7 +77,7 @@ void ImageFrames(benchmark::State& state, TerminalGraphics mode, bool change) {
     if (change) FillText(++seed);
     RenderFrame(Vga(), true, false, frame);
     out.clear();
-    AppendTerminalFrame(image, frame, kTerminal, false, out);
+    AppendTerminalFrame(image, frame, terminal, false, out);
     pty.WriteAll(out);
     bytes += out.size();
   }
@@ -91,6 +94,9 @@ void BM_KeyToKittyFrame(benchmark::State& state) {
 void BM_KeyToSixelFrame(benchmark::State& state) {
   ImageFrames(state, TerminalGraphics::Sixel, true);
 }
+void BM_KeyToItermFrame(benchmark::State& state) {
+  ImageFrames(state, TerminalGraphics::Iterm, true);
+}
 void BM_UnchangedKittyFrame(benchmark::State& state) {
   ImageFrames(state, TerminalGraphics::Kitty, false);
 }
@@ -99,6 +105,7 @@ void BM_UnchangedSixelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyToKittyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KeyToSixelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeyToItermFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnchangedKittyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnchangedSixelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,5 +1,6 @@
 #include "frontend/image_decode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,26 @@ bool NextKittyImage(const std::string& bytes, size_t& offset, RgbImage& image) {
     offset = at;
     return ReadPngBytes(data, image);
   }
+}
+
+bool NextItermImage(const std::string& bytes, size_t& offset, RgbImage& image, int& columns,
+                    int& rows) {
+  const std::string_view introducer = "\x1b]1337;File=";
+  const size_t start = bytes.find(introducer, offset);
+  if (start == std::string::npos) return false;
+  const size_t colon = bytes.find(':', start);
+  const size_t end = bytes.find('\a', start);
+  if (colon == std::string::npos || end == std::string::npos || colon > end) return false;
+  offset = end + 1;
+  // The arguments are a list like kitty's controls, with ';' between them.
+  std::string arguments =
+      bytes.substr(start + introducer.size(), colon - start - introducer.size());
+  std::replace(arguments.begin(), arguments.end(), ';', ',');
+  columns = Control(arguments, "width");
+  rows = Control(arguments, "height");
+  std::vector<uint8_t> data;
+  AppendBase64(std::string_view(bytes).substr(colon + 1, end - colon - 1), data);
+  return ReadPngBytes(data, image);
 }
 
 bool NextSixelImage(const std::string& bytes, size_t& offset, RgbImage& image) {

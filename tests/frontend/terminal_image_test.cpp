@@ -1,5 +1,5 @@
-// The terminal front end's images read back: kitty and sixel output captured on a
-// pseudo-terminal, decoded here, and compared with the headless snapshots of the same
+// The terminal front end's images read back: kitty, iTerm2 and sixel output captured on
+// a pseudo-terminal, decoded here, and compared with the headless snapshots of the same
 // screens, scaled by the factor the terminal's pixel size allows.
 #include <gtest/gtest.h>
 
@@ -19,17 +19,31 @@ constexpr int kColumns = 90;
 constexpr int kRows = 50;
 constexpr int kCell = 16;
 
-// The largest whole factor that fits the snapshot into the terminal's pixels.
-int Factor(const RgbImage& screen) {
-  return std::min(kColumns * kCell / screen.width, kRows * kCell / screen.height);
-}
-
 struct Protocol {
   const char* name;
-  bool (*next_image)(const std::string&, size_t&, RgbImage&);
-  // Sixel colour registers are percentages: 255 / 100 / 2, rounded up.
+  // The next image, and the cells it is stretched over (-1 where it is not).
+  bool (*next_image)(const std::string&, size_t&, RgbImage&, int& columns, int& rows);
+  // Sixel colour registers are percentages: a level comes back off by at most one.
   int tolerance;
+  // iTerm2 moves the cursor under the image, so the last row stays free.
+  int free_rows;
 };
+
+// Kitty and sixel images are shown pixel for pixel, over no set number of cells.
+bool NextKitty(const std::string& bytes, size_t& offset, RgbImage& image, int& columns, int& rows) {
+  columns = rows = -1;
+  return NextKittyImage(bytes, offset, image);
+}
+bool NextSixel(const std::string& bytes, size_t& offset, RgbImage& image, int& columns, int& rows) {
+  columns = rows = -1;
+  return NextSixelImage(bytes, offset, image);
+}
+
+// The largest whole factor that fits the snapshot into the terminal's pixels.
+int Factor(const RgbImage& screen, const Protocol& protocol) {
+  return std::min(kColumns * kCell / screen.width,
+                  (kRows - protocol.free_rows) * kCell / screen.height);
+}
 
 class TerminalImageTest : public testing::TestWithParam<Protocol> {};
 
@@ -69,14 +83,15 @@ TEST_P(TerminalImageTest, EveryScreenIsTheSnapshotScaled) {
     TypeOnPty(viewer, screen.key_before);
     // The cursor blinks in the images; the snapshot shows it off. Some image within a
     // few blink phases must be the snapshot.
+    const int factor = Factor(expected, protocol);
     int64_t best = -1;
     RgbImage decoded;
+    int columns = -1, rows = -1;
     ReadPtyUntil(
         viewer,
         [&](const std::string& output) {
-          while (protocol.next_image(output, offset, decoded)) {
-            const int64_t d =
-                ScaledDifferences(decoded, expected, Factor(expected), protocol.tolerance);
+          while (protocol.next_image(output, offset, decoded, columns, rows)) {
+            const int64_t d = ScaledDifferences(decoded, expected, factor, protocol.tolerance);
             if (best < 0 || d < best) best = d;
             if (d == 0) return true;
           }
@@ -84,15 +99,21 @@ TEST_P(TerminalImageTest, EveryScreenIsTheSnapshotScaled) {
         },
         5000);
     EXPECT_EQ(best, 0) << "last image " << decoded.width << "x" << decoded.height << ", factor "
-                       << Factor(expected);
+                       << factor;
+    // Stretched over its cells, the image must keep its own pixels.
+    if (columns >= 0) {
+      EXPECT_EQ(columns * kCell, decoded.width);
+      EXPECT_EQ(rows * kCell, decoded.height);
+    }
   }
   TypeOnPty(viewer, "\x1b\x1b");
   EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, TerminalImageTest,
-                         testing::Values(Protocol{"kitty", NextKittyImage, 0},
-                                         Protocol{"sixel", NextSixelImage, 2}),
+                         testing::Values(Protocol{"kitty", NextKitty, 0, 0},
+                                         Protocol{"sixel", NextSixel, 1, 0},
+                                         Protocol{"iterm", NextItermImage, 0, 1}),
                          [](const testing::TestParamInfo<Protocol>& param) {
                            return std::string(param.param.name);
                          });
