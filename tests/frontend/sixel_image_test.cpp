@@ -23,20 +23,29 @@ Frame MakeFrame(int width, int height, uint32_t (*colour)(int x, int y)) {
   return frame;
 }
 
-// The largest difference in a channel between the frame and an image of its size.
-int LargestDifference(const Frame& frame, const RgbImage& image) {
+// How the frame's channels differ from those of the top left of the image.
+struct ChannelDifferences {
   int largest = 0;
+  int64_t mean = 0;
+};
+
+ChannelDifferences Compare(const Frame& frame, const RgbImage& image) {
+  ChannelDifferences d;
+  int64_t total = 0;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
       const uint32_t a = frame.pixels[static_cast<size_t>(y * frame.width + x)];
       const uint32_t b = image.At(x, y);
       for (int shift = 0; shift < 24; shift += 8) {
-        largest = std::max(largest, std::abs(static_cast<int>(a >> shift & 0xFF) -
-                                             static_cast<int>(b >> shift & 0xFF)));
+        const int e =
+            std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
+        d.largest = std::max(d.largest, e);
+        total += e;
       }
     }
   }
-  return largest;
+  d.mean = total / (3 * int64_t{frame.width} * frame.height);
+  return d;
 }
 
 struct FrameCase {
@@ -78,7 +87,7 @@ TEST(SixelImage, EveryPixelComesBackInItsColour) {
     ASSERT_EQ(image.width, frame.width);
     ASSERT_EQ(image.height, frame.height);
     // A percent is 2.55 levels: rounded both ways, a level is off by at most one.
-    EXPECT_LE(LargestDifference(frame, image), 1);
+    EXPECT_LE(Compare(frame, image).largest, 1);
   }
 }
 
@@ -124,19 +133,8 @@ TEST(SixelImage, FrameShrunkByAveragingComesThroughChafa) {
   ASSERT_TRUE(NextSixelImage(out, offset, decoded));
   ASSERT_GE(decoded.width, placement.width);
   ASSERT_GE(decoded.height, placement.height);
-  // chafa's palette of 256 keeps every pixel near its averaged colour.
-  int64_t total = 0;
-  for (int y = 0; y < placement.height; ++y) {
-    for (int x = 0; x < placement.width; ++x) {
-      const uint32_t a = shrunk.pixels[static_cast<size_t>(y * placement.width + x)];
-      const uint32_t b = decoded.At(x, y);
-      for (int shift = 0; shift < 24; shift += 8) {
-        total +=
-            std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
-      }
-    }
-  }
-  EXPECT_LT(total / (3 * placement.width * placement.height), 8);
+  // chafa's palette of 256 keeps the pixels near their averaged colours.
+  EXPECT_LT(Compare(shrunk, decoded).mean, 8);
 }
 
 }  // namespace
