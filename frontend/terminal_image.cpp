@@ -276,18 +276,23 @@ void AppendImage(TerminalImage& image, const Frame& frame, const TerminalGeometr
     if (image.canvas) chafa_canvas_unref(image.canvas);
     image.canvas = nullptr;
   }
+  out += "\x1b[?25l\x1b[H";
+  // A sixel image of the frame's own colours needs no padding, which could add black
+  // to them: the pixels under its last band are left as they are.
+  if (image.mode == TerminalGraphics::Sixel) {
+    ScaleFrame(frame, placement.width, placement.height, placement.width, placement.height,
+               image.scaled);
+    if (AppendSixelImage(image.scaled, image.sixel, out)) return;
+  }
   ScaleFrame(frame, placement.width, placement.height, image.source_width, image.source_height,
              image.scaled);
-  out += "\x1b[?25l\x1b[H";
   switch (image.mode) {
     case TerminalGraphics::Kitty:
       out += kKittyDeleteAll;
       AppendKittyImage(image, out);
       return;
     case TerminalGraphics::Iterm: AppendItermImage(image, out); return;
-    case TerminalGraphics::Sixel:
-      if (!AppendSixelImage(image.scaled, image.sixel, out)) AppendChafaImage(image, out);
-      return;
+    case TerminalGraphics::Sixel: AppendChafaImage(image, out); return;
     default:
       AppendChafaImage(image, out);
       out += "\x1b[0m";

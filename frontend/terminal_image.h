@@ -46,7 +46,7 @@ struct TerminalImage {
   ChafaTermInfo* info = nullptr;
   ChafaCanvas* canvas = nullptr;  // made for `placement` when first needed
   ImagePlacement placement;
-  int source_width = 0;  // the size of the scaled image, padded to the canvas
+  int source_width = 0;  // the size of the scaled image padded to the canvas (not for sixel)
   int source_height = 0;
   Frame scaled;              // the scaled frame, padded to the canvas
   std::vector<uint8_t> png;  // kitty and iTerm2: the scaled frame as PNG
