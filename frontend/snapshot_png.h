@@ -1,12 +1,13 @@
 #pragma once
-// A frame as an indexed PNG, tuned for speed over size: in memory, or written to a file.
+// A frame as PNG, tuned for speed over size: in memory, or written to a file. Frames
+// of up to 256 colours (every frame the adapter draws) are indexed, others RGB.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "pc/render/render.h"
 
-// False when the frame is empty or has more than 256 colours.
+// False when the frame is empty.
 bool EncodePng(const Frame& frame, std::vector<uint8_t>& png);
 // False also when the file cannot be written.
 bool WriteSnapshotPng(const std::string& path, const Frame& frame);

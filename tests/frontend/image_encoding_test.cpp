@@ -1,11 +1,11 @@
-// Sixel images read back with the tests' own decoder: every pixel of frames of up to
-// 256 colours comes back in its colour (to sixel's percent), whatever the frame's size
-// against the six-row bands; frames of more colours are refused, and a frame shrunk by
-// averaging still reaches the terminal through chafa's palette.
+// Images as the terminal front end encodes them, read back with the tests' own
+// decoders: every pixel of sixel frames of up to 256 colours comes back in its colour
+// (to sixel's percent), whatever the frame's size against the six-row bands; frames of
+// more colours are refused by that encoder, and a frame shrunk by averaging, which has
+// more, still reaches the terminal in every protocol.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 
 #include "frontend/image_decode.h"
 #include "frontend/sixel_image.h"
@@ -100,10 +100,21 @@ TEST(SixelImage, FramesOfMoreThan256ColoursAndEmptyFramesAreRefused) {
   EXPECT_TRUE(out.empty());
 }
 
+struct ShrunkCase {
+  TerminalGraphics mode;
+  bool (*next_image)(const std::string&, size_t&, RgbImage&);
+  int largest_difference;  // -1: only the mean is bounded
+};
+
+bool NextIterm(const std::string& bytes, size_t& offset, RgbImage& image) {
+  int columns = 0, rows = 0;
+  return NextItermImage(bytes, offset, image, columns, rows);
+}
+
 // A terminal smaller than the frame: the frame shrunk by averaging has more colours
-// than sixel has registers, and chafa finds it a palette.
-TEST(SixelImage, FrameShrunkByAveragingComesThroughChafa) {
-  std::mt19937 random(7);
+// than PNG palettes and sixel registers hold. PNG takes them as they are; for sixel,
+// chafa finds a palette of 256.
+TEST(TerminalImage, FrameShrunkByAveragingKeepsItsColours) {
   Frame frame;
   frame.width = 720;
   frame.height = 400;
@@ -116,25 +127,32 @@ TEST(SixelImage, FrameShrunkByAveragingComesThroughChafa) {
     }
   }
   const TerminalGeometry terminal{40, 12, 320, 192};
-  TerminalImage image;
-  OpenTerminalImage(image, TerminalGraphics::Sixel, ColourDepth::TrueColour,
-                    {"TERM=xterm-256color"});
-  const ImagePlacement placement = PlaceFrame(frame.width, frame.height, terminal, 0, 0, false);
-  Frame shrunk;
-  ScaleFrame(frame, placement.width, placement.height, placement.width, placement.height, shrunk);
-  IndexedFrame indexed;
-  ASSERT_FALSE(ToIndexed(shrunk, indexed)) << "the shrunk frame must have over 256 colours";
-  std::string out;
-  Frame shown = frame;
-  AppendTerminalFrame(image, shown, terminal, true, out);
-  CloseTerminalImage(image);
-  size_t offset = 0;
-  RgbImage decoded;
-  ASSERT_TRUE(NextSixelImage(out, offset, decoded));
-  ASSERT_GE(decoded.width, placement.width);
-  ASSERT_GE(decoded.height, placement.height);
-  // chafa's palette of 256 keeps the pixels near their averaged colours.
-  EXPECT_LT(Compare(shrunk, decoded).mean, 8);
+  const ShrunkCase cases[] = {{TerminalGraphics::Kitty, NextKittyImage, 0},
+                              {TerminalGraphics::Iterm, NextIterm, 0},
+                              {TerminalGraphics::Sixel, NextSixelImage, -1}};
+  for (const ShrunkCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    const ImagePlacement placement =
+        PlaceFrame(frame.width, frame.height, terminal, 0, 0, c.mode == TerminalGraphics::Iterm);
+    Frame shrunk;
+    ScaleFrame(frame, placement.width, placement.height, placement.width, placement.height, shrunk);
+    IndexedFrame indexed;
+    ASSERT_FALSE(ToIndexed(shrunk, indexed)) << "the shrunk frame must have over 256 colours";
+    TerminalImage image;
+    OpenTerminalImage(image, c.mode, ColourDepth::TrueColour, {"TERM=xterm-256color"});
+    std::string out;
+    Frame shown = frame;
+    AppendTerminalFrame(image, shown, terminal, true, out);
+    CloseTerminalImage(image);
+    size_t offset = 0;
+    RgbImage decoded;
+    ASSERT_TRUE(c.next_image(out, offset, decoded));
+    ASSERT_GE(decoded.width, placement.width);
+    ASSERT_GE(decoded.height, placement.height);
+    const ChannelDifferences d = Compare(shrunk, decoded);
+    if (c.largest_difference >= 0) EXPECT_LE(d.largest, c.largest_difference);
+    EXPECT_LT(d.mean, 8);
+  }
 }
 
 }  // namespace
