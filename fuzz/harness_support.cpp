@@ -5,6 +5,7 @@
 
 #include "common/console.h"
 #include "common/runtime.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -36,6 +37,14 @@ void BeginProgramRun() {
   ConsoleSetStdoutCopy(false);
   ConsoleSetScreenSink(CaptureConsoleText);
   state.console.clear();
+}
+
+FakeFiles& BeginRunOnFakeFiles() {
+  static FakeFiles files;
+  files.files.clear();
+  UseFileLayer(&files);
+  BeginProgramRun();
+  return files;
 }
 
 const std::string& CapturedConsole() { return Harness().console; }

@@ -6,12 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "support/fake_files.h"
+
 // Thrown from the exit hook in place of ending the process.
 struct ProgramExit {};
 
 // Arms the exit hook (once: it stays armed until an exit uses it), switches standard
 // output copying off and starts a fresh capture of console text.
 void BeginProgramRun();
+// The harnesses' fake file layer, emptied of the last input's files and put in use,
+// and BeginProgramRun done: every input starts from the same nothing.
+FakeFiles& BeginRunOnFakeFiles();
 // Console text written since BeginProgramRun.
 const std::string& CapturedConsole();
 // The message of a fatal error in the captured text (the line after the abort line and

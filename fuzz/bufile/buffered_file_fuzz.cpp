@@ -10,7 +10,6 @@
 
 #include "bufile/buffered_file.h"
 #include "fuzz/harness_support.h"
-#include "support/fake_files.h"
 
 namespace {
 
@@ -111,10 +110,7 @@ bool Step(BufferedFile& f, Model& model, Operations& ops, FakeFiles& files) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static FakeFiles files;
-  files.files.clear();
-  UseFileLayer(&files);
-  BeginProgramRun();
+  FakeFiles& files = BeginRunOnFakeFiles();
   Operations ops{data, size};
   Model model;
   // The first byte chooses the file's starting length.

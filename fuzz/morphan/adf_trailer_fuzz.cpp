@@ -14,7 +14,6 @@
 #include "fuzz/harness_support.h"
 #include "morphan/adf_input.h"
 #include "morphan/morphan_state.h"
-#include "support/fake_files.h"
 
 namespace {
 
@@ -71,11 +70,8 @@ void StartHarness() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartHarness();
-  static FakeFiles files;
-  files.files.clear();
+  FakeFiles& files = BeginRunOnFakeFiles();
   files.Put("IN.ADF", std::vector<uint8_t>(data, data + size));
-  UseFileLayer(&files);
-  BeginProgramRun();
   Morphan.AdfName = "IN.ADF";
 
   const Expected expected = ExpectedOutcome(data, size);

@@ -13,7 +13,6 @@
 #include "common/start_run_time.h"
 #include "fuzz/harness_support.h"
 #include "pc/display_window.h"
-#include "support/fake_files.h"
 #include "support/xbin_reference.h"
 #include "viewer/image_check.h"
 #include "viewer/menu.h"
@@ -80,11 +79,8 @@ void DrawEveryLine(const ReferencePicture& expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartHarness();
-  static FakeFiles files;
-  files.files.clear();
+  FakeFiles& files = BeginRunOnFakeFiles();
   files.Put("IN.XB", std::vector<uint8_t>(data, data + size));
-  UseFileLayer(&files);
-  BeginProgramRun();
 
   const ReferencePicture expected = CheckReference(data, size);
   bool checked = false;

@@ -9,7 +9,6 @@
 
 #include "common/start_run_time.h"
 #include "fuzz/harness_support.h"
-#include "support/fake_files.h"
 #include "support/xbin_reference.h"
 #include "viewer/vga/picture_rows.h"
 #include "viewer/vga/vga_ops.h"
@@ -75,11 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartHarness();
   SetOptions(data[0], data[1]);
   const std::vector<uint8_t> file(data + 2, data + size);
-  static FakeFiles files;
-  files.files.clear();
+  FakeFiles& files = BeginRunOnFakeFiles();
   files.Put("IN", file);
-  UseFileLayer(&files);
-  BeginProgramRun();
   try {
     const std::string problem = OpenPicture("IN");
     const PictureSource& p = Xb2png.picture;

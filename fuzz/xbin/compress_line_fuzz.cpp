@@ -7,7 +7,6 @@
 
 #include "bufile/buffered_file.h"
 #include "fuzz/harness_support.h"
-#include "support/fake_files.h"
 #include "support/xbin_reference.h"
 #include "xbin/compress_line.h"
 
@@ -20,10 +19,7 @@ constexpr size_t MaxLineCells = 32001;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t width = size / 2 < MaxLineCells ? size / 2 : MaxLineCells;
-  static FakeFiles files;
-  files.files.clear();
-  UseFileLayer(&files);
-  BeginProgramRun();
+  FakeFiles& files = BeginRunOnFakeFiles();
 
   // An odd start address: the compressor must not rely on aligned cells.
   std::vector<uint8_t> unaligned(1 + 2 * width);
