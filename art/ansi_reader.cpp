@@ -1,0 +1,1 @@
+#include "art/ansi_reader.h"

@@ -1,0 +1,1 @@
+#include "art/art_palette.h"

@@ -1,0 +1,20 @@
+#pragma once
+// A finished canvas as the XBIN picture that holds it: header, palette (only for a
+// picture with 24-bit colours), font (only for a SAUCE font other than the default),
+// and the canvas's cells rewritten to the palette's entries.
+#include <cstdint>
+#include <string>
+
+#include "art/art_load.h"
+#include "xbin/xbin_format.h"
+
+struct ArtPicture {
+  XbinHeader header;
+  uint8_t palette[PaletteSize];  // with PaletteFlag
+  const uint8_t* font;           // 256 x fontsize bytes, with FontFlag
+  uint64_t approximated_cells;   // cells whose 24-bit colour has no entry of its own
+  std::string font_note;         // the font the SAUCE record named, when it is not here
+};
+
+// Makes the picture of `art`; the canvas's attributes are rewritten in place.
+void MakeArtPicture(ArtLoad& art, ArtPicture& picture);

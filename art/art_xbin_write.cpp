@@ -1,0 +1,1 @@
+#include "art/art_xbin_write.h"

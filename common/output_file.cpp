@@ -1,0 +1,1 @@
+#include "common/output_file.h"

@@ -1,0 +1,1 @@
+#include "xbin/sauce_fields.h"
