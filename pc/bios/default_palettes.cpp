@@ -44,12 +44,16 @@ void DefaultDac16(uint8_t rgb[64][3]) {
   }
 }
 
-void DefaultDac256(uint8_t rgb[256][3]) {
+void DefaultTextColours(uint8_t rgb[16][3]) {
   uint8_t sixty_four[64][3];
   DefaultDac16(sixty_four);
   for (unsigned i = 0; i < 16; ++i) {
     for (unsigned c = 0; c < 3; ++c) rgb[i][c] = sixty_four[kSixteen[i]][c];
   }
+}
+
+void DefaultDac256(uint8_t rgb[256][3]) {
+  DefaultTextColours(reinterpret_cast<uint8_t(*)[3]>(rgb));
   for (unsigned i = 0; i < 16; ++i) {
     for (unsigned c = 0; c < 3; ++c) rgb[16 + i][c] = kGreys[i];
   }
