@@ -53,7 +53,7 @@ void DefaultTextColours(uint8_t rgb[16][3]) {
 }
 
 void DefaultDac256(uint8_t rgb[256][3]) {
-  DefaultTextColours(reinterpret_cast<uint8_t(*)[3]>(rgb));
+  DefaultTextColours(rgb);
   for (unsigned i = 0; i < 16; ++i) {
     for (unsigned c = 0; c < 3; ++c) rgb[16 + i][c] = kGreys[i];
   }
