@@ -50,7 +50,7 @@ uint16_t* CanvasLine(Canvas& canvas, uint32_t line) {
     while (canvas.cells.size() * CanvasBlockLines <= line) {
       canvas.cells.push_back(std::make_unique_for_overwrite<uint16_t[]>(BlockCells(canvas)));
       FillBlank(canvas.cells.back().get(), BlockCells(canvas));
-      if (!canvas.true_ids.empty()) AddIdBlock(canvas);
+      if (canvas.lookup) AddIdBlock(canvas);
     }
     canvas.height = line + 1;
   }
