@@ -61,7 +61,8 @@ bool ClearCells(AnsiReader& r, uint32_t line, uint32_t first, uint32_t end) {
   uint16_t* cells = CanvasLine(*r.canvas, line);
   if (!cells) return Stop(r, AnsiTooLarge);
   std::fill(cells + first, cells + end, static_cast<uint16_t>(' ' | CellAttribute(r) << 8));
-  if (uint32_t* ids = CanvasTrueIds(*r.canvas, line)) std::fill(ids + first, ids + end, CellTrueIds(r));
+  if (uint32_t* ids = CanvasTrueIds(*r.canvas, line))
+    std::fill(ids + first, ids + end, CellTrueIds(r));
   return true;
 }
 
@@ -138,7 +139,9 @@ uint32_t Colour256(uint32_t n) {
     return DacColour(grey, grey, grey);
   }
   const uint32_t cube = n - 16;
-  const auto level = [](uint32_t step) { return static_cast<uint8_t>(step == 0 ? 0 : 55 + 40 * step); };
+  const auto level = [](uint32_t step) {
+    return static_cast<uint8_t>(step == 0 ? 0 : 55 + 40 * step);
+  };
   return DacColour(level(cube / 36), level(cube / 6 % 6), level(cube % 6));
 }
 
@@ -147,7 +150,9 @@ int ExtendedColour(AnsiReader& r, int i, bool foreground) {
   const uint32_t kind = Parameter(r, i + 1, 0);
   uint16_t& true_id = foreground ? r.true_foreground : r.true_background;
   if (kind == 2 && i + 4 < r.parameter_count) {
-    const auto channel = [&](int k) { return static_cast<uint8_t>(std::min<uint32_t>(r.parameters[k], 255)); };
+    const auto channel = [&](int k) {
+      return static_cast<uint8_t>(std::min<uint32_t>(r.parameters[k], 255));
+    };
     true_id = CanvasColourId(*r.canvas, DacColour(channel(i + 2), channel(i + 3), channel(i + 4)));
     return 5;
   }
@@ -210,7 +215,9 @@ void SelectGraphicRendition(AnsiReader& r) {
 // ESC[0;R;G;Bt sets the background, ESC[1;R;G;Bt the foreground.
 void TrueColourSequence(AnsiReader& r) {
   if (r.parameter_count < 4 || r.parameters[0] > 1) return;
-  const auto channel = [&](int k) { return static_cast<uint8_t>(std::min<uint32_t>(r.parameters[k], 255)); };
+  const auto channel = [&](int k) {
+    return static_cast<uint8_t>(std::min<uint32_t>(r.parameters[k], 255));
+  };
   const uint16_t id = CanvasColourId(*r.canvas, DacColour(channel(1), channel(2), channel(3)));
   (r.parameters[0] == 1 ? r.true_foreground : r.true_background) = id;
 }
@@ -320,7 +327,8 @@ bool PcboardByte(AnsiReader& r, uint8_t b, uint64_t at) {
     if (!colour && !clear) return true;
     r.phase = AnsiText;
     if (colour) {
-      PcboardColour(r, static_cast<uint8_t>(HexDigit(r.pcboard_bytes[1]) << 4 | HexDigit(r.pcboard_bytes[2])));
+      PcboardColour(r, static_cast<uint8_t>(HexDigit(r.pcboard_bytes[1]) << 4 |
+                                            HexDigit(r.pcboard_bytes[2])));
       return true;
     }
     r.parameter_count = 1;

@@ -31,7 +31,7 @@ struct AnsiReader {
   // The cursor and the colours the next glyph takes.
   uint32_t column, line;
   uint32_t saved_column, saved_line;
-  bool wrap;  // a glyph in the last column moves the cursor to the next line
+  bool wrap;                       // a glyph in the last column moves the cursor to the next line
   uint8_t foreground, background;  // 0-7 each
   bool bold, blink, reverse;
   uint16_t true_foreground, true_background;  // canvas colour ids, 0 for none
