@@ -16,6 +16,7 @@ constexpr int SauceFileSizeOffset = 90;
 constexpr int SauceDataTypeOffset = 94;
 constexpr int SauceFileTypeOffset = 95;
 constexpr int SauceCommentCountOffset = 104;
+constexpr int SauceTFlagsOffset = 105;
 constexpr int SauceCommentLineSize = 64;
 
 // Data type of binary text, whose file type byte is half its width in cells.
