@@ -16,6 +16,8 @@ constexpr uint8_t SauceAsciiFile = 0;
 constexpr uint8_t SauceAnsiFile = 1;
 constexpr uint8_t SauceAnsimationFile = 2;
 constexpr uint8_t SaucePcboardFile = 4;
+constexpr uint8_t SauceAvatarFile = 5;
+constexpr uint8_t SauceTundraDrawFile = 8;
 // TFlags bits.
 constexpr uint8_t SauceIceFlag = 0x01;
 constexpr uint8_t SauceSpacingMask = 0x06;  // 0 none, 2 eight dots, 4 nine dots
@@ -23,7 +25,8 @@ constexpr uint8_t SauceNineDots = 0x04;
 constexpr uint8_t SauceAspectMask = 0x18;  // 0 none, 8 legacy, 16 square
 
 struct SauceFields {
-  // Text fields as stored (code page 437), trailing spaces and NULs taken off.
+  // Text fields as stored (code page 437), trailing spaces and NULs taken off; the font
+  // name ends at its first NUL.
   std::string title, author, group;
   std::string date;  // CCYYMMDD as stored
   uint32_t file_size;
@@ -53,9 +56,15 @@ std::vector<std::string> SauceCommentLines(const SauceBlock& block);
 bool ReadSauceBlock(BufferedFile& file, int32_t file_length, SauceBlock& block);
 
 // Names for showing a record: the data type, the file type within it, what TInfo1-4
-// mean for it (empty where nothing), the letter spacing and the aspect ratio.
+// mean for it (`index` 1 to 4; empty where nothing), the letter spacing and the aspect
+// ratio of the TFlags.
 std::string SauceDataTypeName(uint8_t data_type);
 std::string SauceFileTypeName(uint8_t data_type, uint8_t file_type);
 std::string SauceTinfoMeaning(uint8_t data_type, uint8_t file_type, int index);
-// For a Character or ANSi record: the width it gives in TInfo1, else 0.
+std::string SauceLetterSpacingName(uint8_t flags);
+std::string SauceAspectName(uint8_t flags);
+// The date as YYYY-MM-DD when it is 8 digits, else as stored.
+std::string SauceDateShown(const std::string& date);
+// For a Character record of a kind that gives its size (ASCII, ANSi, ANSiMation,
+// PCBoard, Avatar, TundraDraw): the width in TInfo1, else 0.
 uint16_t SauceCharacterWidth(const SauceBlock& block);
