@@ -343,12 +343,16 @@ bool PcboardByte(AnsiReader& r, uint8_t b, uint64_t at) {
   return TextByte(r, b, at);
 }
 
+void StartCsi(AnsiReader& r) {
+  r.phase = AnsiCsi;
+  r.private_mode = false;
+  r.parameter_count = 0;
+  r.parameters[0] = 0;
+}
+
 bool EscapeByte(AnsiReader& r, uint8_t b, uint64_t at) {
   if (b == '[') {
-    r.phase = AnsiCsi;
-    r.private_mode = false;
-    r.parameter_count = 0;
-    r.parameters[0] = 0;
+    StartCsi(r);
     return true;
   }
   if (b >= 0x20 && b <= 0x2F) return true;  // intermediates of a longer escape
@@ -357,18 +361,34 @@ bool EscapeByte(AnsiReader& r, uint8_t b, uint64_t at) {
   return TextByte(r, b, at);                // a broken escape: the byte is text
 }
 
+// Parameter bytes from `i` on, the number being read kept in a register: the index of the
+// first byte that is neither a digit nor a separator.
+size_t CsiParameters(AnsiReader& r, const uint8_t* bytes, size_t i, size_t count) {
+  if (r.parameter_count == 0) {
+    const uint8_t b = bytes[i];
+    if ((b < '0' || b > '9') && b != ';' && b != ':') return i;
+    r.parameter_count = 1;
+  }
+  uint64_t value = r.parameters[r.parameter_count - 1];
+  for (; i < count; ++i) {
+    const uint8_t b = bytes[i];
+    if (b >= '0' && b <= '9') {
+      if (value < MaxParameter) value = value * 10 + (b - '0');
+    } else if (b == ';' || b == ':') {
+      r.parameters[r.parameter_count - 1] =
+          static_cast<uint32_t>(std::min<uint64_t>(value, MaxParameter));
+      if (r.parameter_count < 16) ++r.parameter_count;
+      value = 0;
+    } else {
+      break;
+    }
+  }
+  r.parameters[r.parameter_count - 1] =
+      static_cast<uint32_t>(std::min<uint64_t>(value, MaxParameter));
+  return i;
+}
+
 bool CsiByte(AnsiReader& r, uint8_t b, uint64_t at) {
-  if (b >= '0' && b <= '9') {
-    if (r.parameter_count == 0) r.parameter_count = 1;
-    uint32_t& p = r.parameters[r.parameter_count - 1];
-    p = std::min(p * 10 + (b - '0'), MaxParameter);
-    return true;
-  }
-  if (b == ';' || b == ':') {
-    if (r.parameter_count == 0) r.parameter_count = 1;
-    if (r.parameter_count < 16) r.parameters[r.parameter_count++] = 0;
-    return true;
-  }
   if (b >= 0x3C && b <= 0x3F) {
     r.private_mode = true;
     return true;
@@ -437,6 +457,27 @@ bool AnsiFeed(AnsiReader& r, const uint8_t* bytes, size_t count) {
         }
       } while (i < count && Classes.of[bytes[i]] == Glyph);
       continue;
+    }
+    if (r.phase == AnsiText && bytes[i] == Escape && i + 1 < count && bytes[i + 1] == '[') {
+      StartCsi(r);
+      i += 2;
+      if (i == count) break;
+    }
+    if (r.phase == AnsiCsi) {
+      i = CsiParameters(r, bytes, i, count);
+      if (i == count) break;
+      // The common end of a sequence, taken here rather than through the byte's phase.
+      const uint8_t final = bytes[i];
+      if (final >= 0x40 && final <= 0x7E && final != 'M' && !r.private_mode) {
+        r.phase = AnsiText;
+        r.nul_run = 0;
+        ++i;
+        if (!RunSequence(r, final)) {
+          r.offset += i;
+          return false;
+        }
+        continue;
+      }
     }
     const uint8_t b = bytes[i];
     const uint64_t at = r.offset + i;

@@ -21,12 +21,37 @@ int Distance(uint32_t a, uint32_t b) {
   return red * red + green * green + blue * blue;
 }
 
+// A full table gives a new colour the id of one near it: an entered colour at most two
+// steps away on each component, else the nearest of a sample of the table, so that no
+// input costs more than a bounded search for each colour.
 uint16_t NearestId(const Canvas& canvas, uint32_t colour) {
-  size_t best = 0;
-  for (size_t i = 1; i < canvas.colours.size(); ++i) {
-    if (Distance(canvas.colours[i], colour) < Distance(canvas.colours[best], colour)) best = i;
+  constexpr int Reach = 2;
+  constexpr size_t Samples = 256;
+  uint16_t best = 0;
+  int best_distance = 1 << 30;
+  const int red = static_cast<int>(colour >> 12), green = static_cast<int>(colour >> 6 & 63),
+            blue = static_cast<int>(colour & 63);
+  for (int r = std::max(red - Reach, 0); r <= std::min(red + Reach, 63); ++r) {
+    for (int g = std::max(green - Reach, 0); g <= std::min(green + Reach, 63); ++g) {
+      for (int b = std::max(blue - Reach, 0); b <= std::min(blue + Reach, 63); ++b) {
+        const auto near = static_cast<uint32_t>(r << 12 | g << 6 | b);
+        const uint16_t id = canvas.lookup[near];
+        if (id != 0 && Distance(near, colour) < best_distance) {
+          best = id;
+          best_distance = Distance(near, colour);
+        }
+      }
+    }
   }
-  return static_cast<uint16_t>(best + 1);
+  if (best != 0) return best;
+  const size_t step = canvas.colours.size() / Samples;
+  for (size_t i = 0; i < canvas.colours.size(); i += step) {
+    if (Distance(canvas.colours[i], colour) < best_distance) {
+      best = static_cast<uint16_t>(i + 1);
+      best_distance = Distance(canvas.colours[i], colour);
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -37,44 +62,22 @@ void CanvasStart(Canvas& canvas, uint32_t width, uint64_t max_cells) {
   canvas.max_cells = max_cells;
 }
 
-uint16_t* CanvasLine(Canvas& canvas, uint32_t line) {
-  if (line >= canvas.height) {
-    if (line >= CanvasMaxSide) {
-      canvas.status = CanvasTooTall;
-      return nullptr;
-    }
-    if (uint64_t{line + 1} * canvas.width > canvas.max_cells) {
-      canvas.status = CanvasTooManyCells;
-      return nullptr;
-    }
-    while (canvas.cells.size() * CanvasBlockLines <= line) {
-      canvas.cells.push_back(std::make_unique_for_overwrite<uint16_t[]>(BlockCells(canvas)));
-      FillBlank(canvas.cells.back().get(), BlockCells(canvas));
-      if (canvas.lookup) AddIdBlock(canvas);
-    }
-    canvas.height = line + 1;
+bool CanvasGrow(Canvas& canvas, uint32_t line) {
+  if (line >= CanvasMaxSide) {
+    canvas.status = CanvasTooTall;
+    return false;
   }
-  return canvas.cells[line / CanvasBlockLines].get() +
-         size_t{line % CanvasBlockLines} * canvas.width;
-}
-
-const uint16_t* CanvasLineCells(const Canvas& canvas, uint32_t line) {
-  return canvas.cells[line / CanvasBlockLines].get() +
-         size_t{line % CanvasBlockLines} * canvas.width;
-}
-
-bool CanvasHasTrueColour(const Canvas& canvas) { return canvas.lookup != nullptr; }
-
-uint32_t* CanvasTrueIds(Canvas& canvas, uint32_t line) {
-  if (canvas.true_ids.empty()) return nullptr;
-  return canvas.true_ids[line / CanvasBlockLines].get() +
-         size_t{line % CanvasBlockLines} * canvas.width;
-}
-
-const uint32_t* CanvasTrueIdsOfLine(const Canvas& canvas, uint32_t line) {
-  if (canvas.true_ids.empty()) return nullptr;
-  return canvas.true_ids[line / CanvasBlockLines].get() +
-         size_t{line % CanvasBlockLines} * canvas.width;
+  if (uint64_t{line + 1} * canvas.width > canvas.max_cells) {
+    canvas.status = CanvasTooManyCells;
+    return false;
+  }
+  while (canvas.cells.size() * CanvasBlockLines <= line) {
+    canvas.cells.push_back(std::make_unique_for_overwrite<uint16_t[]>(BlockCells(canvas)));
+    FillBlank(canvas.cells.back().get(), BlockCells(canvas));
+    if (canvas.lookup) AddIdBlock(canvas);
+  }
+  canvas.height = line + 1;
+  return true;
 }
 
 uint16_t CanvasColourId(Canvas& canvas, uint32_t dac_colour) {

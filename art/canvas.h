@@ -43,17 +43,36 @@ struct Canvas {
 // An empty canvas `width` cells wide (1 to CanvasMaxSide) of at most `max_cells` cells.
 void CanvasStart(Canvas& canvas, uint32_t width, uint64_t max_cells);
 
+// Where line `line` starts in its block.
+inline size_t CanvasLineStart(const Canvas& canvas, uint32_t line) {
+  return size_t{line % CanvasBlockLines} * canvas.width;
+}
+
+// Makes lines up to `line` part of the canvas: false, with the status set, when that
+// would pass a limit.
+bool CanvasGrow(Canvas& canvas, uint32_t line);
+
 // Line `line`, made part of the canvas (with every line above it) when it is not yet;
 // nullptr, with the status set, when that would pass a limit.
-uint16_t* CanvasLine(Canvas& canvas, uint32_t line);
+inline uint16_t* CanvasLine(Canvas& canvas, uint32_t line) {
+  if (line >= canvas.height && !CanvasGrow(canvas, line)) return nullptr;
+  return canvas.cells[line / CanvasBlockLines].get() + CanvasLineStart(canvas, line);
+}
 // A line already in the canvas (line < height), for readers of the finished picture.
-const uint16_t* CanvasLineCells(const Canvas& canvas, uint32_t line);
+inline const uint16_t* CanvasLineCells(const Canvas& canvas, uint32_t line) {
+  return canvas.cells[line / CanvasBlockLines].get() + CanvasLineStart(canvas, line);
+}
 
-// The id plane of line `line` (made when the first 24-bit colour is stored; nullptr
-// before), for a line already in the canvas.
-uint32_t* CanvasTrueIds(Canvas& canvas, uint32_t line);
-const uint32_t* CanvasTrueIdsOfLine(const Canvas& canvas, uint32_t line);
-bool CanvasHasTrueColour(const Canvas& canvas);
+// The id plane of a line already in the canvas: nullptr until the first 24-bit colour.
+inline uint32_t* CanvasTrueIds(Canvas& canvas, uint32_t line) {
+  if (canvas.true_ids.empty()) return nullptr;
+  return canvas.true_ids[line / CanvasBlockLines].get() + CanvasLineStart(canvas, line);
+}
+inline const uint32_t* CanvasTrueIdsOfLine(const Canvas& canvas, uint32_t line) {
+  if (canvas.true_ids.empty()) return nullptr;
+  return canvas.true_ids[line / CanvasBlockLines].get() + CanvasLineStart(canvas, line);
+}
+inline bool CanvasHasTrueColour(const Canvas& canvas) { return canvas.lookup != nullptr; }
 // The id of a 24-bit colour, entered in the table when new; the nearest entry's id once
 // the table is full. Makes the id plane when it is the first.
 uint16_t CanvasColourId(Canvas& canvas, uint32_t dac_colour);
