@@ -436,7 +436,11 @@ bool AnsiFeed(AnsiReader& r, const uint8_t* bytes, size_t count) {
     if (r.phase == AnsiText && Classes.of[bytes[i]] == Glyph) {
       // The common case: a run of glyphs on one line, in one set of colours.
       uint16_t* cells = CursorLine(r);
-      if (!cells) return false;
+      if (!cells) {
+        r.problem_offset = r.offset + i;
+        r.offset += i;
+        return false;
+      }
       uint32_t* ids = CanvasTrueIds(*r.canvas, r.line);
       const uint16_t attribute = static_cast<uint16_t>(CellAttribute(r) << 8);
       const uint32_t true_ids = CellTrueIds(r);
@@ -473,6 +477,7 @@ bool AnsiFeed(AnsiReader& r, const uint8_t* bytes, size_t count) {
         r.nul_run = 0;
         ++i;
         if (!RunSequence(r, final)) {
+          r.problem_offset = r.offset + i - 1;
           r.offset += i;
           return false;
         }
@@ -491,6 +496,7 @@ bool AnsiFeed(AnsiReader& r, const uint8_t* bytes, size_t count) {
       case AnsiPcboard: going = PcboardByte(r, b, at); break;
     }
     if (!going) {
+      if (r.status == AnsiTooLarge) r.problem_offset = at;
       r.offset += i;
       return false;
     }

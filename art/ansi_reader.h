@@ -16,7 +16,7 @@ enum AnsiStatus : uint8_t {
   AnsiReading,
   AnsiEnded,     // SUB (1Ah) met: the art ends there
   AnsiNotText,   // bytes no text art holds, at `problem_offset`
-  AnsiTooLarge,  // the canvas refused a line (its status says which limit)
+  AnsiTooLarge,  // the canvas refused a line (its status says which limit), at `problem_offset`
 };
 
 // Where a sequence is in its parsing.
@@ -27,7 +27,7 @@ struct AnsiReader {
   AnsiSettings settings;
   AnsiStatus status;
   uint64_t offset;          // bytes taken so far
-  uint64_t problem_offset;  // with AnsiNotText
+  uint64_t problem_offset;  // with AnsiNotText and AnsiTooLarge: the byte that shows it
   // The cursor and the colours the next glyph takes.
   uint32_t column, line;
   uint32_t saved_column, saved_line;

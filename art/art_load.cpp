@@ -89,7 +89,7 @@ std::string ReadArt(BufferedFile& file, int32_t length, AnsiReader& reader) {
   if (reader.status == AnsiNotText) {
     return "Not text art: NUL bytes at byte " + std::to_string(reader.problem_offset);
   }
-  if (reader.status == AnsiTooLarge) return LimitMessage(*reader.canvas, reader.offset);
+  if (reader.status == AnsiTooLarge) return LimitMessage(*reader.canvas, reader.problem_offset);
   return {};
 }
 
