@@ -36,6 +36,7 @@ struct ConsoleState {
   int fd = 1;  // standard output, or standard error when that carries data
   // A carriage return waits for the next byte: with a line feed it becomes one LF.
   bool carriage_return_pending = false;
+  bool glyphs = false;  // during WriteGlyphs: no byte acts as a control
   void (*screen_sink)(std::string_view) = nullptr;
 
   ConsoleState() {
@@ -77,7 +78,7 @@ struct ConsoleState {
   void PutStdoutByte(uint8_t c) {
     if (carriage_return_pending) {
       carriage_return_pending = false;
-      if (c == 10) {
+      if (c == 10 && !glyphs) {
         buffer.push_back('\n');
         return;
       }
@@ -85,6 +86,8 @@ struct ConsoleState {
     }
     if (c >= 32 && c < 127) {
       buffer.push_back(static_cast<char>(c));  // the common case: plain ASCII
+    } else if (glyphs) {
+      buffer.append(utf8[c].bytes, utf8[c].length);
     } else if (c == 13) {
       carriage_return_pending = true;
     } else if (c == 10) {
@@ -143,6 +146,16 @@ void WriteLine(std::string_view text) {
   Emit(text);
   Emit("\r\n");
 }
+
+void WriteGlyphs(std::string_view text) {
+  CheckBreak();
+  ConsoleState& console = Console();
+  console.glyphs = true;
+  console.Put(text);
+  console.glyphs = false;
+}
+
+bool ConsoleWritingGlyphs() { return Console().glyphs; }
 
 void ConsoleSetScreenSink(void (*put_text)(std::string_view text)) {
   Console().screen_sink = put_text;

@@ -16,6 +16,12 @@ void WriteChar(uint8_t c);
 void WriteLineEnd();
 // Text followed by the line end.
 void WriteLine(std::string_view text);
+// Text read from a file (a SAUCE title, say): every byte shown as its glyph, the
+// controls 7, 8, 10 and 13 included, so that none reaches the output raw.
+void WriteGlyphs(std::string_view text);
+// True while WriteGlyphs hands its text to the screen sink, which then stores the
+// controls as characters too.
+bool ConsoleWritingGlyphs();
 
 // The emulated screen's sink, fed the text of every console write; nullptr for none.
 void ConsoleSetScreenSink(void (*put_text)(std::string_view text));

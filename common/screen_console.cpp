@@ -1,6 +1,7 @@
 // The console's screen sink and the text-mode services of the run time.
 #include "common/screen_console.h"
 
+#include "common/console.h"
 #include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
 
@@ -20,7 +21,10 @@ ScreenConsoleState& Screen() {
   return state;
 }
 
-bool IsControl(uint8_t c) { return c == 7 || c == 8 || c == 10 || c == 13; }
+// Text the console writes as glyphs has no controls.
+bool IsControl(uint8_t c, bool glyphs) {
+  return (c == 7 || c == 8 || c == 10 || c == 13) && !glyphs;
+}
 
 // A console write in direct video: the characters of each stretch between controls go
 // into text memory a row's part at a time, and the cursor is read once and set once.
@@ -29,10 +33,11 @@ void PutDirect(std::string_view text) {
   uint8_t column = 0;
   BiosGetCursorPosition(row, column);
   const uint8_t attribute = Screen().attribute;
+  const bool glyphs = ConsoleWritingGlyphs();
   size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<uint8_t>(text[i]);
-    if (IsControl(c)) {
+    if (IsControl(c, glyphs)) {
       ++i;
       if (c == 8 && column > 0) --column;
       if (c == 10) ++row;
@@ -45,7 +50,7 @@ void PutDirect(std::string_view text) {
         cells[2 * n + 1] = attribute;
         ++n;
       } while (i < text.size() && column + n < WindowColumns &&
-               !IsControl(static_cast<uint8_t>(text[i])));
+               !IsControl(static_cast<uint8_t>(text[i]), glyphs));
       MemWriteBlock(TextWindow + 2u * (row * WindowColumns + column), cells, 2 * n);
       column = static_cast<uint8_t>(column + n);
       if (column >= WindowColumns) {

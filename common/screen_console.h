@@ -5,7 +5,8 @@
 
 // The console's screen sink: text at the cursor. With direct video on it is stored
 // straight into text memory with the current attribute; off, it goes through the BIOS
-// teletype (so headings work in graphics modes). 7, 8, 10 and 13 act as controls.
+// teletype (so headings work in graphics modes). 7, 8, 10 and 13 act as controls, except
+// in direct video while the console writes glyphs (WriteGlyphs).
 void ScreenPutText(std::string_view text);
 void ScreenPutByte(uint8_t c);
 
