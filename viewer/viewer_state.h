@@ -3,13 +3,22 @@
 #include <cstdint>
 
 #include "bufile/buffered_file.h"
+#include "xbin/xbin_check.h"
 #include "xbin/xbin_format.h"
 
 constexpr int LineIndexBlocks = 64;
 constexpr int LineIndexBlockEntries = 1024;
 constexpr uint16_t LineIndexBlockBytes = 4096;
 
+// The viewer's own options, from the command line.
+struct ViewerOptions {
+  bool sauce = false;  // --sauce: the SAUCE record after the report
+  bool check = false;  // --check: one line a file, nothing shown
+  bool json = false;   // --json: those lines as JSON objects
+};
+
 struct ViewerState {
+  ViewerOptions Options;
   BufferedFile File;  // the open picture
   XbinHeader Header;
   uint16_t FontChars;  // 512 with Chars512Flag, else 256
@@ -18,6 +27,7 @@ struct ViewerState {
   // File offset of each line's first byte: line L is entry L mod 1024 of block L div 1024.
   int32_t* LineIndex[LineIndexBlocks];
   uint8_t RunScratch[MaxRunData];  // the data bytes of one run
+  XbinFixedParts CheckedParts;     // --check: the fixed parts of one file at a time
 };
 
 extern ViewerState Viewer;

@@ -1,0 +1,14 @@
+#pragma once
+// The viewer's command line: its own options ahead of the display options, and the
+// arguments each way of running takes.
+#include "common/command_line.h"
+
+constexpr const char* ViewerUsage = "vistrel [--sauce] FILE  or  vistrel --check [--json] FILE...";
+
+// The group to hand to ParseCommandLine: the viewer's options, and every other name
+// handed on to `display`. Parsing fills Viewer.Options.
+const OptionGroup* ViewerOptionGroup(const OptionGroup* display);
+
+// After parsing: refuses options that do not go together, and --check without a file
+// (on standard error with the usage, exit code 1).
+void CheckViewerCommandLine();
