@@ -6,6 +6,12 @@
 
 // The stops report the caller's address, so these must stay real calls.
 
+namespace {
+
+bool FitsNameText(const char* name) { return std::strlen(name) < sizeof(DosFile::name); }
+
+}  // namespace
+
 void DosAssign(DosFile& file, const char* name) {
   file.handle = -1;
   const size_t length = std::strlen(name);
@@ -25,6 +31,8 @@ bool DosOpenForReading(DosFile& file) {
 }
 
 bool DosCreate(DosFile& file) { return file.name[0] != '\0' && Files().Create(file); }
+
+bool DosCreateNew(DosFile& file) { return file.name[0] != '\0' && Files().CreateNew(file); }
 
 bool DosSeek(DosFile& file, int32_t position) {
   if (file.handle < 0) return false;
@@ -76,3 +84,11 @@ bool DosSameFile(const char* first, const char* second) {
     RuntimeError(RtFileNotOpen, __builtin_return_address(0));
   }
 }
+
+HostNameKind DosNameKind(const char* name) { return Files().NameKind(name); }
+
+bool DosRename(const char* from, const char* to) {
+  return FitsNameText(from) && FitsNameText(to) && Files().Rename(from, to);
+}
+
+bool DosDelete(const char* name) { return FitsNameText(name) && Files().Remove(name); }

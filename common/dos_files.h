@@ -15,6 +15,8 @@ bool DosOpenExisting(DosFile& file, bool read_only_ok);
 // Existing regular file, for reading only.
 bool DosOpenForReading(DosFile& file);
 bool DosCreate(DosFile& file);
+// A new file, never one already there.
+bool DosCreateNew(DosFile& file);
 bool DosSeek(DosFile& file, int32_t position);
 int32_t DosRead(DosFile& file, void* destination, int32_t count);
 // Up to MaxReadPieces pieces filled in turn with one transfer; a failure after the first
@@ -27,3 +29,10 @@ int32_t DosProbeSize(DosFile& file);
 // True when both names are one existing file (so creating one would truncate the other).
 bool DosSameFile(const char* first, const char* second);
 void DosClose(DosFile& file);
+// What a name stands for (through links), found without opening it.
+HostNameKind DosNameKind(const char* name);
+// DOS's rename and delete services. A name that does not fit the name text fails, as
+// it does for an open.
+bool DosRename(const char* from, const char* to);
+// Safe in a signal handler: nothing but the layer's one call.
+bool DosDelete(const char* name);

@@ -5,7 +5,9 @@
 #include <string>
 
 // A temporary name in the output's folder for `output`, created empty and registered for
-// removal; empty when it cannot be created.
+// removal; empty when it cannot be created (or another is still unfinished). An output
+// that exists and is not a regular file (a device, a FIFO) is written directly: its own
+// name is returned, and committing or abandoning it does nothing.
 std::string StartOutputFile(const std::string& output);
 // Renames the finished temporary file onto the output; false when that fails (the
 // temporary file is then removed).

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -123,6 +124,14 @@ struct PosixFiles final : FileLayer {
     struct stat info {};
     const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     known_positions.Of(fd) = plain ? KnownPositions::Known{0, 0} : KnownPositions::Known{};
+    return true;
+  }
+
+  bool CreateNew(DosFile& file) override {
+    const int fd = OpenRetrying(file.name, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return false;
+    file.handle = fd;
+    known_positions.Of(fd) = KnownPositions::Known{0, 0};
     return true;
   }
 
@@ -243,6 +252,16 @@ struct PosixFiles final : FileLayer {
     inode = static_cast<uint64_t>(info.st_ino);
     return true;
   }
+
+  HostNameKind NameKind(const char* name) override {
+    struct stat info {};
+    if (::stat(name, &info) != 0) return NameMissing;
+    return S_ISREG(info.st_mode) ? NameRegularFile : NameOtherKind;
+  }
+
+  bool Rename(const char* from, const char* to) override { return ::rename(from, to) == 0; }
+
+  bool Remove(const char* name) override { return ::unlink(name) == 0; }
 };
 
 PosixFiles host_files;

@@ -12,6 +12,13 @@ struct DosFile {
 // (a full disk or a file-size limit is a short count, never this).
 constexpr int32_t HostIoFailed = -1;
 
+// What a name stands for, through symbolic links.
+enum HostNameKind : uint8_t {
+  NameMissing,
+  NameRegularFile,
+  NameOtherKind,  // a folder, a device, a FIFO, a socket
+};
+
 // One part of a scattered read: `count` bytes to `destination`.
 struct ReadPiece {
   void* destination;
@@ -30,6 +37,9 @@ struct FileLayer {
   virtual bool OpenForReading(DosFile& file) = 0;
   // Creates the file, truncating an existing one. False on failure.
   virtual bool Create(DosFile& file) = 0;
+  // Creates a new empty file for reading and writing; false when anything is at the name
+  // already (a dangling link included), so no file is ever taken over.
+  virtual bool CreateNew(DosFile& file) = 0;
   // Absolute position; past the end is no error. False on failure.
   virtual bool Seek(DosFile& file, int32_t position) = 0;
   // Bytes transferred (short counts are no error), or HostIoFailed.
@@ -46,6 +56,13 @@ struct FileLayer {
   virtual bool Close(DosFile& file) = 0;
   // Device and inode of a named file, to tell when two names are one file.
   virtual bool Identity(const char* name, uint64_t& device, uint64_t& inode) = 0;
+  virtual HostNameKind NameKind(const char* name) = 0;
+  // Gives the file `from` the name `to` in one step, in place of what `to` named (a
+  // link there is replaced, not followed). False on failure.
+  virtual bool Rename(const char* from, const char* to) = 0;
+  // Removes the name. The host's layer makes one system call, so a signal handler may
+  // call it. False on failure.
+  virtual bool Remove(const char* name) = 0;
 };
 
 // Makes sure descriptors 0, 1 and 2 are open, opening /dev/null on any that is closed,

@@ -3,20 +3,24 @@
 #include <signal.h>
 
 #include <csignal>
-#include <initializer_list>
+#include <cstdlib>
 
 #include "platform/keyboard.h"
 
 namespace {
 
-// Set before their handlers are installed, read only by the handlers.
-void (*ending_undo)() = nullptr;
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+
+// Each set before the handler that reads it is installed, read only by the handlers.
+constexpr int MaxEndingUndos = 4;
+void (*ending_undos[MaxEndingUndos])() = {};
+volatile sig_atomic_t ending_undo_count = 0;
 void (*resize_handler)() = nullptr;
 
 void OnInterrupt(int) { BreakRaise(); }
 
 void OnEndingSignal(int signal_number) {
-  ending_undo();
+  for (sig_atomic_t i = ending_undo_count; i > 0; --i) ending_undos[i - 1]();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
@@ -43,8 +47,17 @@ void InstallSignalHandling() {
 }
 
 void OnEndingSignals(void (*undo)()) {
-  ending_undo = undo;
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) Install(signal_number, OnEndingSignal);
+  if (ending_undo_count == MaxEndingUndos) std::abort();  // a program registers a fixed few
+  ending_undos[ending_undo_count] = undo;
+  ending_undo_count = ending_undo_count + 1;
+  for (int signal_number : EndingSignals) Install(signal_number, OnEndingSignal);
+}
+
+void HoldEndingSignals(bool hold) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : EndingSignals) sigaddset(&set, signal_number);
+  sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
 void OnResizeSignal(void (*handler)()) {

@@ -4,9 +4,13 @@
 // that a reader gone from standard output does not end the run.
 void InstallSignalHandling();
 
-// For a front end that must undo something before a signal ends the process (SIGTERM,
-// SIGHUP, SIGQUIT): `undo` runs, doing only what is safe in a signal handler, and then
-// the signal ends the process as it would have.
+// For what must be undone before a signal ends the process (SIGTERM, SIGHUP, SIGQUIT):
+// a front end's terminal, an unfinished output file. Each `undo` (newest first) does
+// only what is safe in a signal handler, and then the signal ends the process as it
+// would have.
 void OnEndingSignals(void (*undo)());
+// Holds those signals back (true) and lets them through again (false), around a step
+// that must not be cut in two: a file created and then registered for its removal.
+void HoldEndingSignals(bool hold);
 // `handler` runs on every resize of the terminal (SIGWINCH), in the signal handler.
 void OnResizeSignal(void (*handler)());

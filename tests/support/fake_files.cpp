@@ -50,6 +50,14 @@ bool FakeFiles::Create(DosFile& file) {
   return true;
 }
 
+bool FakeFiles::CreateNew(DosFile& file) {
+  if (Exists(file.name)) return false;
+  Put(file.name, {});
+  file.handle = Attach(file.name, true);
+  ++counts.creates;
+  return true;
+}
+
 bool FakeFiles::Seek(DosFile& file, int32_t position) {
   ++counts.seeks;
   if (seeks_until_failure == 0 || position < 0) return false;
@@ -103,5 +111,27 @@ bool FakeFiles::Identity(const char* name, uint64_t& device, uint64_t& inode) {
   if (found == files.end()) return false;
   device = 1;
   inode = found->second.inode;
+  return true;
+}
+
+HostNameKind FakeFiles::NameKind(const char* name) {
+  auto found = files.find(name);
+  if (found == files.end()) return NameMissing;
+  return found->second.regular ? NameRegularFile : NameOtherKind;
+}
+
+bool FakeFiles::Rename(const char* from, const char* to) {
+  auto found = files.find(from);
+  if (fail_renames || found == files.end()) return false;
+  FakeFile moved = std::move(found->second);
+  files.erase(found);
+  files[to] = std::move(moved);
+  ++counts.renames;
+  return true;
+}
+
+bool FakeFiles::Remove(const char* name) {
+  if (files.erase(name) == 0) return false;
+  ++counts.removals;
   return true;
 }

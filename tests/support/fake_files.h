@@ -12,17 +12,20 @@
 struct FakeFile {
   std::vector<uint8_t> data;
   bool read_only = false;  // write access is refused; reading-only opens succeed
+  bool regular = true;     // false: stands for a device or a FIFO
   uint64_t inode = 0;
 };
 
 struct FakeFileCounts {
   int opens = 0;          // successful OpenExisting or OpenForReading
   int reading_opens = 0;  // of those, OpenForReading
-  int creates = 0;        // successful Create
+  int creates = 0;        // successful Create or CreateNew
   int seeks = 0;
   int reads = 0;
   int writes = 0;
   int closes = 0;
+  int renames = 0;   // successful Rename
+  int removals = 0;  // successful Remove
   int64_t bytes_written = 0;
 };
 
@@ -35,6 +38,8 @@ struct FakeFiles final : FileLayer {
   int seeks_until_failure = -1;
   // Every read reports a host failure.
   bool fail_reads = false;
+  // Every rename fails, as across file systems or in a folder turned read-only.
+  bool fail_renames = false;
 
   // A file with this content (replacing any earlier one).
   FakeFile& Put(const std::string& name, std::vector<uint8_t> data);
@@ -45,12 +50,16 @@ struct FakeFiles final : FileLayer {
   bool OpenExisting(DosFile& file, bool allow_read_only) override;
   bool OpenForReading(DosFile& file) override;
   bool Create(DosFile& file) override;
+  bool CreateNew(DosFile& file) override;
   bool Seek(DosFile& file, int32_t position) override;
   int32_t Read(DosFile& file, void* destination, int32_t count) override;
   int32_t Write(DosFile& file, const void* source, int32_t count) override;
   int32_t Size(DosFile& file) override;
   bool Close(DosFile& file) override;
   bool Identity(const char* name, uint64_t& device, uint64_t& inode) override;
+  HostNameKind NameKind(const char* name) override;
+  bool Rename(const char* from, const char* to) override;
+  bool Remove(const char* name) override;
 
  private:
   struct OpenFile {
