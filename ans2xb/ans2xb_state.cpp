@@ -1,1 +1,3 @@
-// placeholder
+#include "ans2xb/ans2xb_state.h"
+
+Ans2xbState Ans2xb;

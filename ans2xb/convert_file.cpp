@@ -1,1 +1,65 @@
-// placeholder
+#include "ans2xb/convert_file.h"
+
+#include "ans2xb/ans2xb_state.h"
+#include "art/art_xbin_write.h"
+#include "bufile/buffered_file.h"
+#include "common/console.h"
+#include "common/dos_files.h"
+#include "common/output_file.h"
+
+namespace {
+
+int Fail(const std::string& input, const std::string& problem, int code) {
+  WriteLine(input + ": " + problem);
+  return code;
+}
+
+// The picture into the temporary file; false when any of it failed to reach the file.
+bool WritePicture(const std::string& temporary) {
+  BufferedFile out;
+  BfCreate(out, temporary.c_str());
+  if (out.Status != BfOk) return false;
+  const bool written = WriteArtXbin(out, Ans2xb.picture, Ans2xb.art);
+  // The last block reaches the file only here.
+  BfClose(out);
+  return written && out.Status == BfOk;
+}
+
+void WriteNotes(const std::string& input) {
+  const ArtPicture& picture = Ans2xb.picture;
+  if (picture.approximated_cells > 0) {
+    WriteLine(input + ": " + std::to_string(picture.approximated_cells) +
+              " cells approximated: more than 16 colours");
+  }
+  if (!picture.font_note.empty()) WriteLine(input + ": " + picture.font_note);
+}
+
+}  // namespace
+
+int ConvertFile(const std::string& input, const std::string& output) {
+  // The art of the previous input is let go before the next one is read.
+  Ans2xb.art = ArtLoad{};
+  const std::string problem = LoadArtFile(input, Ans2xb.options.load, Ans2xb.art);
+  if (!problem.empty()) return Fail(input, problem, 1);
+  MakeArtPicture(Ans2xb.art, Ans2xb.picture);
+
+  // The output put in the input's place would lose the art.
+  for (const std::string& other : Ans2xb.options.inputs) {
+    if (DosSameFile(output.c_str(), other.c_str())) {
+      const std::string which = other == input ? "the input" : "the input " + other;
+      return Fail(input, "Error creating " + output + ": it is " + which, 2);
+    }
+  }
+  const std::string temporary = StartOutputFile(output);
+  if (temporary.empty()) return Fail(input, "Error creating " + output, 2);
+  if (!WritePicture(temporary)) {
+    AbandonOutputFile(temporary);
+    return Fail(input, "Error writing " + output, 2);
+  }
+  if (!CommitOutputFile(temporary, output)) return Fail(input, "Error creating " + output, 2);
+  const XbinHeader& header = Ans2xb.picture.header;
+  WriteLine(input + " -> " + output + " (" + std::to_string(header.width) + " x " +
+            std::to_string(header.height) + ")");
+  WriteNotes(input);
+  return 0;
+}

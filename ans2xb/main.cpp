@@ -1,9 +1,29 @@
-#include "common/command_line.h"
+#include <algorithm>
+#include <string>
+
+#include "ans2xb/ans2xb_state.h"
+#include "ans2xb/convert_file.h"
+#include "ans2xb/options.h"
+#include "common/console.h"
+#include "common/messages.h"
 #include "common/runtime.h"
 #include "common/start_run_time.h"
 
+namespace {
+
+constexpr const char* Title = "ans2xb V1.00.  ANSI art to eXtended BIN pictures";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  ParseCommandLine(argc, argv, "ans2xb [options] INPUT [OUTPUT]");
+  SetProgramIdentity({Title, "ans2xb V1.00.  Execution aborted.", 2});
+  ParseAns2xbCommandLine(argc, argv);
   StartRunTime();
-  ExitProgram(1);
+  WriteLine(Title);
+  const Ans2xbOptions& options = Ans2xb.options;
+  int worst = 0;
+  for (size_t i = 0; i < options.inputs.size(); ++i) {
+    worst = std::max(worst, ConvertFile(options.inputs[i], options.outputs[i]));
+  }
+  ExitProgram(worst);
 }

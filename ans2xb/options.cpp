@@ -1,1 +1,100 @@
-// placeholder
+#include "ans2xb/options.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ans2xb/ans2xb_state.h"
+#include "common/command_line.h"
+#include "common/runtime.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "ans2xb [options] INPUT [OUTPUT]  or  ans2xb [options] -o DIR INPUT...\n"
+    "OUTPUT defaults to INPUT with its last extension replaced by .xb; -o puts each into DIR.\n"
+    "INPUT is ANSI art, PCBoard art or code page 437 text, with or without a SAUCE trailer.";
+
+static_assert(DefaultMaxCells == 8388608, "the options text gives the default");
+constexpr const char* OptionsText =
+    "  --width=N        canvas width in cells, 1 to 65535 (default: the SAUCE record's\n"
+    "                   width for character art, else 80)\n"
+    "  --max-cells=N    refuse a picture of more than N cells (default 8388608)\n";
+
+bool TakeOption(const std::string& name, bool has_value, const std::string& value,
+                std::string& problem) {
+  if (name != "width" && name != "max-cells") return false;
+  if (!has_value) {
+    problem = "--" + name + " needs a value";
+    return true;
+  }
+  ArtLoadOptions& load = Ans2xb.options.load;
+  int64_t number = 0;
+  const bool positive = ParsePositiveOption(value, number);
+  if (name == "width") {
+    if (!positive || number > 65535) problem = BadOptionValue(name, value);
+    load.width = static_cast<uint32_t>(number);
+  } else {
+    if (!positive) problem = BadOptionValue(name, value);
+    load.max_cells = static_cast<uint64_t>(number);
+  }
+  return true;
+}
+
+constexpr OptionGroup Ans2xbOptionGroup{OptionsText, TakeOption};
+
+// As the run time refuses a bad option: on standard error, exit code 1.
+[[noreturn]] void Reject(const std::string& problem) {
+  std::fprintf(stderr, "%s\nUsage: %s\n", problem.c_str(), Usage);
+  ExitProgram(1);
+}
+
+// The name with its last extension, if it has one, replaced by ".xb". A dot that
+// starts the file's name (".profile") begins no extension.
+std::string XbName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot <= name_start) return path + ".xb";
+  return path.substr(0, dot) + ".xb";
+}
+
+std::string XbNameInFolder(const std::string& folder, const std::string& input) {
+  const size_t slash = input.find_last_of('/');
+  return XbName(folder + "/" + (slash == std::string::npos ? input : input.substr(slash + 1)));
+}
+
+// Two inputs made into one output: the second would replace the first.
+void RejectSharedOutputs(const Ans2xbOptions& options) {
+  std::map<std::string, std::string> input_of;
+  for (size_t i = 0; i < options.inputs.size(); ++i) {
+    const auto [found, added] = input_of.emplace(options.outputs[i], options.inputs[i]);
+    if (!added) {
+      Reject(found->second + " and " + options.inputs[i] + " would both be converted into " +
+             found->first);
+    }
+  }
+}
+
+}  // namespace
+
+void ParseAns2xbCommandLine(int argc, char** argv) {
+  ParseCommandLine(argc, argv, Usage, &Ans2xbOptionGroup);
+  Ans2xbOptions& options = Ans2xb.options;
+  std::vector<std::string> arguments;
+  for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));
+  if (!arguments.empty() && arguments[0] == "-o") {
+    if (arguments.size() < 2) Reject("-o needs a folder");
+    options.inputs.assign(arguments.begin() + 2, arguments.end());
+    if (options.inputs.empty()) Reject("No input given");
+    for (const std::string& input : options.inputs) {
+      options.outputs.push_back(XbNameInFolder(arguments[1], input));
+    }
+    RejectSharedOutputs(options);
+    return;
+  }
+  if (arguments.empty() || arguments.size() > 2) Reject("Give one INPUT and at most one OUTPUT");
+  options.inputs = {arguments[0]};
+  options.outputs = {arguments.size() == 2 ? arguments[1] : XbName(arguments[0])};
+}

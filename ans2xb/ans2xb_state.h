@@ -1,0 +1,23 @@
+#pragma once
+// The converter's program-wide state: the options of the command line, and the art
+// being converted, read into its canvas and made into its picture one input at a time.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "art/art_load.h"
+#include "art/art_picture.h"
+
+struct Ans2xbOptions {
+  ArtLoadOptions load;  // --width and --max-cells
+  std::vector<std::string> inputs;
+  std::vector<std::string> outputs;  // one for each input
+};
+
+struct Ans2xbState {
+  Ans2xbOptions options;
+  ArtLoad art;
+  ArtPicture picture;
+};
+
+extern Ans2xbState Ans2xb;
