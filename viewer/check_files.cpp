@@ -38,14 +38,28 @@ void CheckFile(const std::string& name, FileCheck& check) {
   BfClose(file);
 }
 
-// The lines go out through the C stream, as bytes: a file name is the host's, not code
-// page 437 text for the console to convert. Flushed on every way out, a Ctrl-Break too.
-void FlushLines() { std::fflush(stdout); }
+// The lines go out as the host's bytes (a file name is not code page 437 text for the
+// console to convert), whole lines in each write: runs side by side on one output
+// (xargs -P) then never split each other's lines. Up to a pipe's atomic write at once.
+constexpr size_t WriteBytes = 4096;
+
+void WriteCheckLines() {
+  std::fwrite(Viewer.CheckLines.data(), 1, Viewer.CheckLines.size(), stdout);
+  Viewer.CheckLines.clear();
+}
+
+void AddCheckLine(const std::string& line) {
+  if (Viewer.CheckLines.size() + line.size() > WriteBytes) WriteCheckLines();
+  Viewer.CheckLines += line;
+}
 
 }  // namespace
 
 void CheckFilesAndExit() {
-  AtProgramExit(FlushLines);
+  // Unbuffered, so that each write is one of whole lines; on every way out, a
+  // Ctrl-Break too, the lines checked so far are written.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  AtProgramExit(WriteCheckLines);
   FileCheck check;
   std::string line;
   bool any_failed = false;
@@ -58,7 +72,7 @@ void CheckFilesAndExit() {
     } else {
       AppendCheckText(line, check);
     }
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    AddCheckLine(line);
     if (!check.problem.empty()) any_failed = true;
   }
   ExitProgram(any_failed ? 1 : 0);

@@ -1,6 +1,7 @@
 #pragma once
 // The viewer's program-wide state: set up at start-up, read by the display parts.
 #include <cstdint>
+#include <string>
 
 #include "bufile/buffered_file.h"
 #include "xbin/xbin_check.h"
@@ -28,6 +29,7 @@ struct ViewerState {
   int32_t* LineIndex[LineIndexBlocks];
   uint8_t RunScratch[MaxRunData];  // the data bytes of one run
   XbinFixedParts CheckedParts;     // --check: the fixed parts of one file at a time
+  std::string CheckLines;          // --check: whole lines not yet written
 };
 
 extern ViewerState Viewer;

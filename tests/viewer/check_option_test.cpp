@@ -543,6 +543,29 @@ TEST(ViewerCheckJson, LinesParseAndCarryTheFields) {
   EXPECT_EQ(values[6]["error"].text, "Error opening XBIN file " + utf8);
 }
 
+// Runs side by side appending to one file, as xargs -P does: each writes whole lines,
+// so no line is split by another run's.
+TEST(ViewerCheckJson, RunsSideBySideNeverSplitLines) {
+  TempDir dir;
+  TestSauce sauce;
+  sauce.comments = std::vector<std::string>(9, std::string(64, '\xB1'));  // long lines
+  WriteWholeFile(dir.File("art.xb"),
+                 Picture(2, 1, 16, 0, Join({'a', 7, 'b', 7}, SauceTrailerBytes(sauce))));
+  std::string files;
+  for (int i = 0; i < 300; ++i) files += " art.xb";
+  const std::string run_one = std::string(XB_VISTREL_BIN) + " --check --json" + files + " >> out";
+  std::string script;
+  for (int i = 0; i < 8; ++i) script += run_one + " & ";
+  script += "wait";
+  RunOptions options;
+  options.cwd = dir.path;
+  ASSERT_EQ(RunProgram({"/bin/sh", "-c", script}, options).exit_code, 0);
+  const std::vector<uint8_t> out = ReadWholeFile(dir.File("out"));
+  const auto values = JsonLines(std::string(out.begin(), out.end()));
+  EXPECT_EQ(values.size(), 8u * 300);
+  for (const Json& value : values) EXPECT_EQ(value["sauce"]["comments"].items.size(), 9u);
+}
+
 TEST(ViewerCheckJsonCorpus, EveryLineParsesWithItsListedRecord) {
   XB_SKIP_WITHOUT_CORPUS();
   TempDir dir;
