@@ -3,7 +3,8 @@
 // arguments each way of running takes.
 #include "common/command_line.h"
 
-constexpr const char* ViewerUsage = "vistrel [--sauce] FILE  or  vistrel --check [--json] FILE...";
+constexpr const char* ViewerUsage =
+    "vistrel [--sauce] FILE\n  or:  vistrel --check [--json] FILE...";
 
 // The group to hand to ParseCommandLine: the viewer's options, and every other name
 // handed on to `display`. Parsing fills Viewer.Options.
