@@ -14,15 +14,18 @@ int Fail(const std::string& input, const std::string& problem, int code) {
   return code;
 }
 
-// The picture into the temporary file; false when any of it failed to reach the file.
-bool WritePicture(const std::string& temporary) {
+// The picture into the temporary file (or the device); empty when all of it reached the
+// file, else the problem.
+std::string WritePicture(const std::string& temporary, const std::string& output) {
   BufferedFile out;
   BfCreate(out, temporary.c_str());
-  if (out.Status != BfOk) return false;
-  const bool written = WriteArtXbin(out, Ans2xb.picture, Ans2xb.art);
+  const bool opened = out.Status == BfOk;
+  const bool written = opened && WriteArtXbin(out, Ans2xb.picture, Ans2xb.art);
   // The last block reaches the file only here.
   BfClose(out);
-  return written && out.Status == BfOk;
+  if (!opened) return "Error creating " + output;
+  if (!written || out.Status != BfOk) return "Error writing " + output;
+  return {};
 }
 
 void WriteNotes(const std::string& input) {
@@ -39,7 +42,7 @@ void WriteNotes(const std::string& input) {
 int ConvertFile(const std::string& input, const std::string& output) {
   // The art of the previous input is let go before the next one is read.
   Ans2xb.art = ArtLoad{};
-  const std::string problem = LoadArtFile(input, Ans2xb.options.load, Ans2xb.art);
+  std::string problem = LoadArtFile(input, Ans2xb.options.load, Ans2xb.art);
   if (!problem.empty()) return Fail(input, problem, 1);
   MakeArtPicture(Ans2xb.art, Ans2xb.picture);
 
@@ -52,9 +55,10 @@ int ConvertFile(const std::string& input, const std::string& output) {
   }
   const std::string temporary = StartOutputFile(output);
   if (temporary.empty()) return Fail(input, "Error creating " + output, 2);
-  if (!WritePicture(temporary)) {
+  problem = WritePicture(temporary, output);
+  if (!problem.empty()) {
     AbandonOutputFile(temporary);
-    return Fail(input, "Error writing " + output, 2);
+    return Fail(input, problem, 2);
   }
   if (!CommitOutputFile(temporary, output)) return Fail(input, "Error creating " + output, 2);
   const XbinHeader& header = Ans2xb.picture.header;

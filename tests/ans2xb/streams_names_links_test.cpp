@@ -1,0 +1,138 @@
+// The converter run as a careless or hostile user would: standard streams closed, a
+// reader that goes away, names at and past the name text's 255 bytes, names with
+// spaces and control bytes, links, a FIFO, and outputs that are an input under another
+// name. Whatever happens, the inputs and every other file stay as they were, nothing is
+// left but the outputs reported done, and each is what an ordinary run writes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ans2xb/ans2xb_fixture.h"
+#include "support/run_checks.h"
+
+namespace {
+
+const std::vector<uint8_t> kArt = Bytes("\x1b[1;33;44mArt\x1b[0m\r\nline two");
+
+void WriteArt(const TempDir& dir) { WriteWholeFile(dir.File("t.ans"), kArt); }
+
+const std::string kFolder = DeepFolder(3);
+const std::string kLongInput = kFolder + NameOfLength("art", 300 - kFolder.size());
+// 255 bytes, and its output one less.
+const std::string kInput255 = kFolder + NameOfLength("art", 255 - kFolder.size() - 4) + ".ans";
+const std::string kOutput254 = kInput255.substr(0, 251) + ".xb";
+const std::string kOutput255 = kFolder + NameOfLength("out", 255 - kFolder.size());
+const std::string kOutput256 = kFolder + NameOfLength("out", 256 - kFolder.size());
+// Control bytes show as their code page 437 glyphs: 01h a smiling face, 1Bh an arrow.
+const std::string kOddName = "my art \x01\x1b.ans";
+const std::string kOddOutput = "my art \x01\x1b.xb";
+const std::string kOddShown = "my art \u263A\u2190";
+
+std::string Done(const std::string& input, const std::string& output) {
+  return input + " -> " + output + " (80 x 2)";
+}
+
+void WriteInFolder(const TempDir& dir, const std::string& path) {
+  WriteFileMakingFolders(dir, path, kArt);
+}
+
+std::vector<RunCase> Cases() {
+  std::vector<RunCase> cases =
+      StreamCases(WriteArt, {"t.ans"}, {"t.xb"}, Done("t.ans", "t.xb"), "ans2xb V1.");
+  const auto it_is_the_input = [](const std::string& output) {
+    return RunCase{"OutputIs" + output,
+                   [output](const TempDir& dir) {
+                     WriteArt(dir);
+                     std::filesystem::create_directory(dir.File("sub"));
+                     std::filesystem::create_hard_link(dir.File("t.ans"), dir.File("hard.xb"));
+                     std::filesystem::create_symlink("../t.ans", dir.File("sub/soft.xb"));
+                   },
+                   {"t.ans", output},
+                   {},
+                   2,
+                   "t.ans: Error creating " + output + ": it is the input",
+                   false,
+                   {}};
+  };
+  // clang-format off
+  cases.insert(cases.end(), {
+      {"InputNameOfThreeHundredBytes",
+       [](const TempDir& dir) {
+         WriteInFolder(dir, kLongInput);
+         WriteInFolder(dir, kLongInput.substr(0, 255));
+       },
+       {kLongInput}, {}, 1, kLongInput + ": Error opening ANSI file " + kLongInput, false, {}},
+      {"InputNameOf255Bytes", [](const TempDir& dir) { WriteInFolder(dir, kInput255); },
+       {kInput255}, {}, 0, Done(kInput255, kOutput254), false, {kOutput254}},
+      {"OutputNameOf255Bytes",
+       [](const TempDir& dir) { WriteArt(dir); WriteInFolder(dir, kFolder + "x"); },
+       {"t.ans", kOutput255}, {}, 0, Done("t.ans", kOutput255), false, {kOutput255}},
+      {"OutputNameOf256Bytes",
+       [](const TempDir& dir) { WriteArt(dir); WriteInFolder(dir, kFolder + "x"); },
+       {"t.ans", kOutput256}, {}, 2, "t.ans: Error creating " + kOutput256, false, {}},
+      {"NameWithSpacesAndControlBytes",
+       [](const TempDir& dir) { WriteWholeFile(dir.File(kOddName), kArt); },
+       {kOddName}, {}, 0, Done(kOddShown + ".ans", kOddShown + ".xb"), false, {kOddOutput}},
+      {"InputIsASymlink",
+       [](const TempDir& dir) {
+         WriteArt(dir);
+         std::filesystem::create_symlink("t.ans", dir.File("link.ans"));
+       },
+       {"link.ans"}, {}, 0, Done("link.ans", "link.xb"), false, {"link.xb"}},
+      {"WriteProtectedInput",
+       [](const TempDir& dir) {
+         WriteArt(dir);
+         chmod(dir.File("t.ans").c_str(), 0444);
+       },
+       {"t.ans"}, {}, 0, Done("t.ans", "t.xb"), false, {"t.xb"}},
+      {"InputIsAFifo", [](const TempDir& dir) { mkfifo(dir.File("t.ans").c_str(), 0644); },
+       {"t.ans"}, {}, 1, "t.ans: Error opening ANSI file t.ans", false, {}},
+      {"InputIsAFolder", [](const TempDir& dir) { std::filesystem::create_directory(dir.File("t.ans")); },
+       {"t.ans"}, {}, 1, "t.ans: Error opening ANSI file t.ans", false, {}},
+      // Converting x.ans would replace the other input, y.ans, before it is read.
+      {"OutputIsAnotherInput",
+       [](const TempDir& dir) {
+         WriteArt(dir);
+         std::filesystem::rename(dir.File("t.ans"), dir.File("x.ans"));
+         WriteInFolder(dir, "out/x.xb");
+         std::filesystem::create_hard_link(dir.File("out/x.xb"), dir.File("y.ans"));
+       },
+       {"-o", "out", "x.ans", "y.ans"}, {}, 2,
+       "x.ans: Error creating out/x.xb: it is the input y.ans", false, {"out/y.xb"}},
+      it_is_the_input("t.ans"),
+      it_is_the_input("./t.ans"),
+      it_is_the_input("hard.xb"),
+      it_is_the_input("sub/soft.xb"),
+  });
+  // clang-format on
+  return cases;
+}
+
+TEST(Ans2xbStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
+  TempDir reference_dir;
+  WriteArt(reference_dir);
+  ASSERT_EQ(RunAns2xb(reference_dir, {"t.ans"}).exit_code, 0);
+  const std::vector<uint8_t> reference = ReadWholeFile(reference_dir.File("t.xb"));
+  ASSERT_TRUE(ViewerAccepts(reference_dir.File("t.xb")));
+  for (const RunCase& test : Cases()) {
+    SCOPED_TRACE(test.label);
+    TempDir dir;
+    RunAndCheck(XB_ANS2XB_BIN, test, dir);
+    for (const std::string& output : test.outputs) {
+      if (!FileExists(dir.File(output))) continue;
+      EXPECT_TRUE(ReadWholeFile(dir.File(output)) == reference)
+          << "not what an ordinary run writes";
+    }
+    // No temporary file is left in any folder of the run.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path)) {
+      EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << entry.path();
+    }
+  }
+}
+
+}  // namespace
