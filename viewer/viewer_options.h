@@ -7,7 +7,7 @@ constexpr const char* ViewerUsage =
     "vistrel [--sauce] FILE\n  or:  vistrel --check [--json] FILE...";
 
 // The group to hand to ParseCommandLine: the viewer's options, and every other name
-// handed on to `display`. Parsing fills Viewer.Options.
+// handed on to `display`, with Viewer.Options back at the defaults; parsing fills them.
 const OptionGroup* ViewerOptionGroup(const OptionGroup* display);
 
 // After parsing: refuses options that do not go together, and --check without a file
