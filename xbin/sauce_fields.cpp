@@ -15,7 +15,6 @@ constexpr int AuthorOffset = 42, AuthorSize = 20;
 constexpr int GroupOffset = 62, GroupSize = 20;
 constexpr int DateOffset = 82, DateSize = 8;
 constexpr int TinfoOffset = 96;
-constexpr int FlagsOffset = 105;
 constexpr int FontNameOffset = 106, FontNameSize = 22;
 
 // SAUCE pads its text with spaces, and some writers with NULs.
@@ -58,8 +57,8 @@ void ReadSauceFields(const uint8_t record[SauceRecordSize], SauceFields& fields)
   fields.file_type = record[SauceFileTypeOffset];
   for (int i = 0; i < 4; ++i) fields.tinfo[i] = ReadU16(record + TinfoOffset + 2 * i);
   fields.comment_count = record[SauceCommentCountOffset];
-  fields.flags = record[FlagsOffset];
-  // A C string: what follows its first NUL is no part of the name.
+  fields.flags = record[SauceTFlagsOffset];
+  // A C string: what follows its first NUL does not belong to the name.
   const void* nul = std::memchr(record + FontNameOffset, 0, FontNameSize);
   const auto name_size =
       nul ? static_cast<const uint8_t*>(nul) - (record + FontNameOffset) : ptrdiff_t{FontNameSize};

@@ -21,14 +21,14 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes Join(std::initializer_list<Bytes> parts) {
+Bytes Join(std::initializer_list<Bytes> pieces) {
   Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const Bytes& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
   return all;
 }
 
 // A record with every field given; text is written as is and padded with `pad`.
-struct RecordSpec {
+struct RecordContent {
   std::string title, author, group, date;
   uint32_t file_size = 0;
   uint8_t data_type = SauceCharacter, file_type = SauceAnsiFile;
@@ -38,7 +38,7 @@ struct RecordSpec {
   char pad = ' ';
 };
 
-Bytes Record(const RecordSpec& spec) {
+Bytes Record(const RecordContent& content) {
   Bytes record(SauceRecordSize, 0);
   auto put = [&](size_t offset, size_t size, const std::string& text, char pad) {
     for (size_t i = 0; i < size; ++i) {
@@ -46,20 +46,21 @@ Bytes Record(const RecordSpec& spec) {
     }
   };
   put(0, 7, "SAUCE00", ' ');
-  put(7, 35, spec.title, spec.pad);
-  put(42, 20, spec.author, spec.pad);
-  put(62, 20, spec.group, spec.pad);
-  put(82, 8, spec.date, spec.pad);
-  for (size_t i = 0; i < 4; ++i) record[90 + i] = static_cast<uint8_t>(spec.file_size >> (8 * i));
-  record[94] = spec.data_type;
-  record[95] = spec.file_type;
+  put(7, 35, content.title, content.pad);
+  put(42, 20, content.author, content.pad);
+  put(62, 20, content.group, content.pad);
+  put(82, 8, content.date, content.pad);
+  for (size_t i = 0; i < 4; ++i)
+    record[90 + i] = static_cast<uint8_t>(content.file_size >> (8 * i));
+  record[94] = content.data_type;
+  record[95] = content.file_type;
   for (size_t i = 0; i < 4; ++i) {
-    record[96 + 2 * i] = static_cast<uint8_t>(spec.tinfo[i]);
-    record[97 + 2 * i] = static_cast<uint8_t>(spec.tinfo[i] >> 8);
+    record[96 + 2 * i] = static_cast<uint8_t>(content.tinfo[i]);
+    record[97 + 2 * i] = static_cast<uint8_t>(content.tinfo[i] >> 8);
   }
-  record[104] = spec.comments;
-  record[105] = spec.flags;
-  put(106, 22, spec.font, '\0');
+  record[104] = content.comments;
+  record[105] = content.flags;
+  put(106, 22, content.font, '\0');
   return record;
 }
 
@@ -74,30 +75,30 @@ Bytes CommentBlock(const std::vector<std::string>& lines) {
   return block;
 }
 
-RecordSpec WithComments(uint8_t count) {
-  RecordSpec spec;
-  spec.comments = count;
-  return spec;
+RecordContent WithComments(uint8_t count) {
+  RecordContent content;
+  content.comments = count;
+  return content;
 }
 
 TEST(SauceFields, EveryFieldReadAndTrimmed) {
-  RecordSpec spec;
-  spec.title = std::string("Title \x01 end", 11) + "  ";
-  spec.author = "AAAAAAAAAABBBBBBBBBB";  // the whole field, nothing to trim
-  spec.group = "Group";
-  spec.date = "19960807";
-  spec.pad = '\0';
-  spec.file_size = 0x01020304;
-  spec.data_type = SauceCharacter;
-  spec.file_type = SauceAnsiFile;
-  spec.tinfo[0] = 80;
-  spec.tinfo[1] = 0x1234;
-  spec.tinfo[2] = 0xFFFF;
-  spec.tinfo[3] = 1;
-  spec.comments = 3;
-  spec.flags = 0x13;
-  spec.font = std::string("IBM VGA\0junk", 12);
-  const Bytes record = Record(spec);
+  RecordContent content;
+  content.title = std::string("Title \x01 end", 11) + "  ";
+  content.author = "AAAAAAAAAABBBBBBBBBB";  // the whole field, nothing to trim
+  content.group = "Group";
+  content.date = "19960807";
+  content.pad = '\0';
+  content.file_size = 0x01020304;
+  content.data_type = SauceCharacter;
+  content.file_type = SauceAnsiFile;
+  content.tinfo[0] = 80;
+  content.tinfo[1] = 0x1234;
+  content.tinfo[2] = 0xFFFF;
+  content.tinfo[3] = 1;
+  content.comments = 3;
+  content.flags = 0x13;
+  content.font = std::string("IBM VGA\0junk", 12);
+  const Bytes record = Record(content);
   SauceFields fields;
   ReadSauceFields(record.data(), fields);
   EXPECT_EQ(fields.title, "Title \x01 end");
@@ -118,11 +119,11 @@ TEST(SauceFields, EveryFieldReadAndTrimmed) {
 
 TEST(SauceFields, EmptyFieldsOfSpacesAndOfNuls) {
   for (const char pad : {' ', '\0'}) {
-    RecordSpec spec;
-    spec.pad = pad;
-    spec.font = "    ";
+    RecordContent content;
+    content.pad = pad;
+    content.font = "    ";
     SauceFields fields;
-    ReadSauceFields(Record(spec).data(), fields);
+    ReadSauceFields(Record(content).data(), fields);
     EXPECT_EQ(fields.title + fields.author + fields.group + fields.date + fields.font_name, "");
   }
 }
@@ -140,7 +141,7 @@ void PrintTo(const BlockCase& c, std::ostream* out) { *out << c.name; }
 std::vector<BlockCase> BlockCases() {
   const Bytes data = Text("\x1b[0mart\r\n");
   const Bytes eof = {0x1A};
-  RecordSpec wrong_size;
+  RecordContent wrong_size;
   wrong_size.file_size = 99999;
   const Bytes record = Record({});
   return {
@@ -300,13 +301,13 @@ TEST(SauceCharacterWidth, OnlyForCharacterKindsThatGiveIt) {
                              {true, SauceBinaryText, 66, 0},
                              {false, SauceCharacter, SauceAnsiFile, 0}};
   for (const WidthCase& c : cases) {
-    RecordSpec spec;
-    spec.data_type = c.data_type;
-    spec.file_type = c.file_type;
-    spec.tinfo[0] = 132;
+    RecordContent content;
+    content.data_type = c.data_type;
+    content.file_type = c.file_type;
+    content.tinfo[0] = 132;
     SauceBlock block;
     block.present = c.present;
-    const Bytes record = Record(spec);
+    const Bytes record = Record(content);
     std::copy(record.begin(), record.end(), block.record);
     EXPECT_EQ(SauceCharacterWidth(block), c.width) << int{c.data_type} << "/" << int{c.file_type};
   }
