@@ -96,7 +96,7 @@ std::string ReadArt(BufferedFile& file, int32_t length, AnsiReader& reader) {
 }  // namespace
 
 bool NamedAsTextArt(const std::string& name) {
-  for (const char* suffix : {".ans", ".asc", ".diz", ".nfo", ".pcb", ".txt"}) {
+  for (const char* suffix : {".ans", ".asc", ".diz", ".nfo", ".pcb", ".ams", ".mus", ".txt"}) {
     if (EndsWith(name, suffix)) return true;
   }
   return false;

@@ -24,5 +24,6 @@ struct ArtLoad {
 // Reads `name` into `art`; empty on success, else the message for the user.
 std::string LoadArtFile(const std::string& name, const ArtLoadOptions& options, ArtLoad& art);
 
-// Whether a name's extension marks text art (.ans, .asc, .diz, .nfo, .pcb, ...).
+// Whether a name's extension marks text art: .ans, .asc, .diz, .nfo, .pcb, the music
+// files .ams and .mus, and .txt.
 bool NamedAsTextArt(const std::string& name);

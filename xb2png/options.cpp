@@ -13,13 +13,16 @@ namespace {
 constexpr const char* Usage =
     "xb2png [options] INPUT [OUTPUT]  or  xb2png [options] -o DIR INPUT...\n"
     "OUTPUT defaults to INPUT.png, - is standard output; -o puts each INPUT.png into DIR.\n"
-    "INPUT is an XBIN, an ADF or a BIN, known by its content, else by its extension.";
+    "INPUT is an XBIN, an ADF, a BIN or ANSI art, known by its content, its SAUCE record or its\n"
+    "extension (.adf, .bin; .ans, .asc, .diz, .nfo, .pcb, .ams, .mus, .txt for ANSI).";
 
 constexpr const char* OptionsText =
-    "  --format=xb|adf|bin  the kind of every input\n"
-    "  --width=N        cells a line of a BIN (default from its SAUCE record, else 80)\n"
-    "  --dots=8|9       dots a character (default 8)\n"
-    "  --ice            attribute bit 7 as bright backgrounds, whatever the picture says\n"
+    "  --format=xb|adf|bin|ans  the kind of every input\n"
+    "  --width=N        cells a line of a BIN or ANSI (default from its SAUCE record, else 80)\n"
+    "  --max-cells=N    the most cells an ANSI picture may have (default 8388608)\n"
+    "  --dots=8|9       dots a character (default from an ANSI or BIN SAUCE record, else 8)\n"
+    "  --ice            attribute bit 7 as bright backgrounds, whatever the picture or its\n"
+    "                   SAUCE record says\n"
     "  --blink-hidden   blinking cells in the phase that hides them\n"
     "  --scale=N        every pixel N x N, 1 to 16 (default 1)\n"
     "  --lines=FIRST:COUNT  COUNT picture lines from line FIRST (counted from 0)\n"
@@ -53,6 +56,7 @@ bool TakeFormat(const std::string& text, Xb2pngOptions& options) {
   if (text == "xb") options.format = InputFormat::Xbin;
   else if (text == "adf") options.format = InputFormat::Adf;
   else if (text == "bin") options.format = InputFormat::Bin;
+  else if (text == "ans") options.format = InputFormat::Ansi;
   else return false;
   return true;
 }
@@ -66,7 +70,7 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
     return true;
   }
   if (name != "format" && name != "width" && name != "dots" && name != "scale" && name != "lines" &&
-      name != "jobs") {
+      name != "jobs" && name != "max-cells") {
     return false;
   }
   if (!has_value) {
@@ -82,9 +86,12 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
   } else if (name == "width") {
     ok = NumberIn(value, 1, 65535, number);
     options.bin_width = static_cast<int>(number);
+  } else if (name == "max-cells") {
+    ok = ParsePositiveOption(value, number);
+    options.max_cells = static_cast<uint64_t>(number);
   } else if (name == "dots") {
     ok = NumberIn(value, 8, 9, number);
-    options.nine_dots = number == 9;
+    options.dots = static_cast<int>(number);
   } else if (name == "scale") {
     ok = NumberIn(value, 1, 16, number);
     options.scale = static_cast<int>(number);

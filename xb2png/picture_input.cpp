@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "art/art_picture.h"
 #include "xb2png/xb2png_state.h"
 #include "xbin/adf_layout.h"
 #include "xbin/line_decode.h"
 #include "xbin/sauce.h"
+#include "xbin/sauce_fields.h"
 
 namespace {
 
@@ -27,12 +29,14 @@ InputFormat NamedFormat(const std::string& name) {
   if (Xb2png.options.format != InputFormat::FromContent) return Xb2png.options.format;
   if (EndsWith(name, ".adf")) return InputFormat::Adf;
   if (EndsWith(name, ".bin")) return InputFormat::Bin;
+  if (NamedAsTextArt(name)) return InputFormat::Ansi;
   return InputFormat::Xbin;
 }
 
 const char* KindName(InputFormat format) {
   if (format == InputFormat::Adf) return "ADF";
   if (format == InputFormat::Bin) return "BIN";
+  if (format == InputFormat::Ansi) return "ANSI";
   return "XBIN";
 }
 
@@ -43,6 +47,27 @@ bool StartsAsXbin(BufferedFile& file) {
   file.Status = BfOk;  // a short file is told apart by its own reader
   BfSeek(file, 0);
   return xbin;
+}
+
+// Whether the file's SAUCE record calls it character data (ANSI, ASCII, PCBoard, ...).
+bool SauceSaysText(BufferedFile& file) {
+  SauceBlock sauce;
+  const int32_t size = BfSize(file);
+  const bool text = file.Status == BfOk && ReadSauceBlock(file, size, sauce) && sauce.present &&
+                    sauce.record[SauceDataTypeOffset] == SauceCharacter;
+  file.Status = BfOk;  // a file that cannot be read is told apart by its own reader
+  BfSeek(file, 0);
+  return text;
+}
+
+// The letter spacing a record of character or binary text asks for, unless --dots says.
+bool NineDots(const uint8_t record[SauceRecordSize]) {
+  if (Xb2png.options.dots != 0) return Xb2png.options.dots == 9;
+  if (record == nullptr) return false;
+  SauceFields fields;
+  ReadSauceFields(record, fields);
+  const bool text = fields.data_type == SauceCharacter || fields.data_type == SauceBinaryText;
+  return text && (fields.flags & SauceSpacingMask) == SauceNineDots;
 }
 
 void NoteLineStart(uint16_t line, int32_t offset) {
@@ -134,11 +159,45 @@ std::string OpenBin() {
   p.parts.header = XbinHeaderBlank();
   p.parts.header.fontsize = 16;
   p.parts.font_chars = 256;
+  // A BIN has no header: its record says whether bit 7 is blink and how letters are spaced.
+  const bool binary_text =
+      trailer.Present && trailer.Record[SauceDataTypeOffset] == SauceBinaryText;
+  if (binary_text && (trailer.Record[SauceTFlagsOffset] & SauceIceFlag) != 0) {
+    p.parts.header.flags |= NonBlinkFlag;
+  }
+  p.nine_dots = NineDots(trailer.Present ? trailer.Record : nullptr);
   p.width = static_cast<uint32_t>(width);
   // Bytes of a last partial line are left out.
   p.lines = static_cast<uint32_t>(length) / (2 * p.width);
   if (p.lines == 0) p.width = 0;
   p.image_start = 0;
+  return {};
+}
+
+// ANSI art drawn whole into a canvas, as the converter draws it, and its XBIN picture.
+std::string OpenAnsi(const std::string& name) {
+  PictureSource& p = Xb2png.picture;
+  p.art = std::make_unique<ArtLoad>();
+  ArtLoadOptions options;
+  options.width = static_cast<uint32_t>(Xb2png.options.bin_width);
+  options.max_cells = Xb2png.options.max_cells;
+  std::string problem = LoadArtFile(name, options, *p.art);
+  if (!problem.empty()) return problem;
+  ArtPicture picture;
+  MakeArtPicture(*p.art, picture);
+  p.parts.header = picture.header;
+  p.parts.font_chars = 256;
+  std::memcpy(p.parts.palette, picture.palette, PaletteSize);
+  if (picture.font)
+    std::memcpy(p.parts.font, picture.font, FontBlockSize(picture.header.fontsize, 0));
+  p.width = picture.header.width;
+  p.lines = picture.header.height;
+  p.nine_dots = NineDots(p.art->sauce.present ? p.art->sauce.record : nullptr);
+  if (picture.approximated_cells > 0) {
+    p.notes.push_back(std::to_string(picture.approximated_cells) +
+                      " cells approximated: more than 16 colours");
+  }
+  if (!picture.font_note.empty()) p.notes.push_back(picture.font_note);
   return {};
 }
 
@@ -148,32 +207,48 @@ std::string OpenPicture(const std::string& name) {
   PictureSource& p = Xb2png.picture;
   p.compressed = false;
   p.first_line_offset = 0;
+  p.nine_dots = Xb2png.options.dots == 9;
+  p.art.reset();
+  p.notes.clear();
   InputFormat format = NamedFormat(name);
   BfOpen(p.file, name.c_str(), BfModeRead);
   if (p.file.Status != BfOk)
     return std::string("Error opening ") + KindName(format) + " file " + name;
-  if (Xb2png.options.format == InputFormat::FromContent && StartsAsXbin(p.file)) {
-    format = InputFormat::Xbin;
+  if (Xb2png.options.format == InputFormat::FromContent) {
+    if (StartsAsXbin(p.file)) {
+      format = InputFormat::Xbin;
+    } else if (SauceSaysText(p.file)) {
+      format = InputFormat::Ansi;
+    }
   }
   p.kind = KindName(format);
+  if (format == InputFormat::Ansi) return OpenAnsi(name);
   if (format == InputFormat::Adf) return OpenAdf();
   if (format == InputFormat::Bin) return OpenBin();
   return OpenXbin();
 }
 
-void ClosePicture() { BfClose(Xb2png.picture.file); }
+void ClosePicture() {
+  BfClose(Xb2png.picture.file);
+  Xb2png.picture.art.reset();
+}
 
 PictureLook PictureLookWithOptions() {
   const PictureSource& p = Xb2png.picture;
   const Xb2pngOptions& options = Xb2png.options;
   uint8_t flags = p.parts.header.flags;
   if (options.ice) flags |= NonBlinkFlag;
-  return PictureLook{flags,        p.parts.header.fontsize, p.parts.font_chars, p.parts.palette,
-                     p.parts.font, options.nine_dots};
+  return PictureLook{
+      flags,      p.parts.header.fontsize, p.parts.font_chars, p.parts.palette, p.parts.font,
+      p.nine_dots};
 }
 
 bool SeekPictureLine(uint32_t first) {
   PictureSource& p = Xb2png.picture;
+  if (p.art) {
+    p.next_art_line = first;
+    return true;
+  }
   if (p.compressed) {
     BfSeek(p.file, p.first_line_offset);
   } else {
@@ -184,6 +259,14 @@ bool SeekPictureLine(uint32_t first) {
 
 bool ReadPictureLine(uint8_t* cells) {
   PictureSource& p = Xb2png.picture;
+  if (p.art) {
+    const uint16_t* line = CanvasLineCells(p.art->canvas, p.next_art_line++);
+    for (uint32_t x = 0; x < p.width; ++x) {
+      cells[2 * x] = static_cast<uint8_t>(line[x]);
+      cells[2 * x + 1] = static_cast<uint8_t>(line[x] >> 8);
+    }
+    return true;
+  }
   if (p.compressed) return DecodeLineCells(p.file, 0, p.width, p.run_scratch, cells);
   // A line may be longer than one read takes.
   constexpr uint32_t MaxRead = 65534;

@@ -75,9 +75,10 @@ int RenderFile(const std::string& input, const std::string& output) {
   const bool written = FinishPngOutput(out, problem.empty());
   if (!written) return Fail(input, PngOutputProblem(out), 2);
   if (!problem.empty()) return Fail(input, problem, 1);
-  ClosePicture();
   const std::string target = output == "-" ? "standard output" : output;
   WriteLine(input + " -> " + target + " (" + std::to_string(job.rows.width) + " x " +
             std::to_string(job.height) + ")");
+  for (const std::string& note : Xb2png.picture.notes) WriteLine(input + ": " + note);
+  ClosePicture();
   return 0;
 }

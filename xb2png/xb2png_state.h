@@ -5,16 +5,20 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "art/art_load.h"
 #include "bufile/buffered_file.h"
 #include "viewer/vga/picture_mode.h"
 #include "xbin/xbin_check.h"
 
-enum class InputFormat { FromContent, Xbin, Adf, Bin };
+enum class InputFormat { FromContent, Xbin, Adf, Bin, Ansi };
 
 struct Xb2pngOptions {
   InputFormat format = InputFormat::FromContent;
-  int bin_width = 0;  // 0: from a binary-text SAUCE record, else 80
-  bool nine_dots = false;
+  int bin_width = 0;  // BIN and ANSI; 0: from the SAUCE record, else 80
+  uint64_t max_cells = DefaultMaxCells;
+  int dots = 0;               // 8 or 9; 0: from an ANSI or BIN picture's SAUCE record, else 8
   bool ice = false;           // attribute bit 7 as bright backgrounds, whatever the flag
   bool blink_hidden = false;  // blinking cells in the phase that hides them
   int scale = 1;
@@ -29,7 +33,7 @@ struct Xb2pngOptions {
 
 // Where a picture's cells come from, once its kind is known and it passed its checks.
 struct PictureSource {
-  std::string kind;  // "XBIN", "ADF" or "BIN", as messages name it
+  std::string kind;  // "XBIN", "ADF", "BIN" or "ANSI", as messages name it
   BufferedFile file;
   bool compressed;
   int32_t image_start;  // the first byte of line 0
@@ -37,7 +41,11 @@ struct PictureSource {
   uint32_t lines;
   XbinFixedParts parts;  // header, palette and font; for ADF and BIN the same as made
   uint8_t run_scratch[MaxRunData];
-  int32_t first_line_offset;  // compressed: where the first line to render starts
+  int32_t first_line_offset;     // compressed: where the first line to render starts
+  bool nine_dots;                // from the options, else from the SAUCE record
+  std::unique_ptr<ArtLoad> art;  // ANSI: the whole picture, drawn when opened
+  uint32_t next_art_line;
+  std::vector<std::string> notes;  // what the reading had to say beside the picture
 };
 
 struct Xb2pngState {

@@ -43,10 +43,9 @@ struct LoadCase {
   const char* name;
   Bytes file;
   ArtLoadOptions options;
-  std::string problem;  // empty: loaded
-  uint32_t width = 0, height = 0;
-  bool ice = false;
-  std::string first_line;  // the first cells' characters
+  uint32_t width, height;
+  bool ice;
+  std::string first_line;  // the first cells' characters, when worth naming
 };
 
 std::string FirstCharacters(const Canvas& canvas, size_t count) {
@@ -63,71 +62,84 @@ ArtLoadOptions Width(uint32_t width) {
   return options;
 }
 
-TEST(ArtLoad, FilesAsTheRecordAndTheirBytesSay) {
+struct RefusalCase {
+  const char* label;
+  Bytes file;
+  std::string problem;
+};
+
+TEST(ArtLoad, RefusesWhatIsNotTextArtAndWhatPassesTheLimits) {
   const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  const std::vector<LoadCase> cases = {
-      {"plain text", "a.asc", Text("Hello\r\nworld"), {}, "", 80, 2, false, "Hello"},
-      {"a PNG", "a.ans", png, {}, "Not text art: a PNG image (its signature at byte 0)"},
+  const std::vector<RefusalCase> cases = {
+      {"a PNG", png, "Not text art: a PNG image (its signature at byte 0)"},
       {"an executable",
-       "a.ans",
        Text("\x7f"
             "ELF\x02\x01\x01"),
-       {},
        "Not text art: an executable (its signature at byte 0)"},
-      {"an XBIN",
-       "a.ans",
-       Text("XBIN\x1a\x50"),
-       {},
-       "Not text art: an XBIN picture (its signature at byte 0)"},
-      {"NUL-filled data", "a.ans", Bytes(5000, 0), {}, "Not text art: NUL bytes at byte 0"},
-      {"NULs after text",
-       "a.ans",
-       Text(std::string("Art\r\n\0\0\0", 8)),
-       {},
+      {"an XBIN", Text("XBIN\x1a\x50"), "Not text art: an XBIN picture (its signature at byte 0)"},
+      {"NUL-filled data", Bytes(5000, 0), "Not text art: NUL bytes at byte 0"},
+      {"NULs after text", Text(std::string("Art\r\n\0\0\0", 8)),
        "Not text art: NUL bytes at byte 5"},
+      {"a move past the cell limit", Text("\x1b[999999999B!"),
+       "The picture is taller than an XBIN holds, 65535 lines (byte 12)"},
+  };
+  FakeFiles files;
+  UseFileLayer(&files);
+  for (const RefusalCase& c : cases) {
+    files.Put("a.ans", c.file);
+    ArtLoad art;
+    EXPECT_EQ(LoadArtFile("a.ans", {}, art), c.problem) << c.label;
+  }
+  ArtLoad art;
+  EXPECT_EQ(LoadArtFile("missing.ans", {}, art), "Error opening ANSI file missing.ans");
+  UseFileLayer(nullptr);
+}
+
+TEST(ArtLoad, FilesAsTheRecordAndTheirBytesSay) {
+  const std::vector<LoadCase> cases = {
+      {"plain text", "a.asc", Text("Hello\r\nworld"), {}, 80, 2, false, "Hello"},
       {"the record's width",
        "a.ans",
        WithSauce(Text(std::string(150, 'x')), 1, 1, 100, 0),
        {},
-       "",
        100,
        2,
        false,
        "xx"},
       {"--width over the record's", "a.ans", WithSauce(Text(std::string(150, 'x')), 1, 1, 100, 0),
-       Width(150), "", 150, 1},
+       Width(150), 150, 1, false, ""},
       {"an ASCII record's width",
        "a.asc",
        WithSauce(Text(std::string(150, 'x')), 1, 0, 150, 0),
        {},
-       "",
        150,
-       1},
+       1,
+       false,
+       ""},
       {"no width in a BinaryText record",
        "a.ans",
        WithSauce(Text(std::string(150, 'x')), 5, 80, 0, 0),
        {},
-       "",
        80,
-       2},
-      {"the iCE flag", "a.ans", WithSauce(Text("x"), 1, 1, 0, 1), {}, "", 80, 1, true},
-      {"iCE by sequence", "a.ans", Text("\x1b[?33hx"), {}, "", 80, 1, true},
-      {"PCBoard codes in a .pcb file", "a.pcb", Text("@X1Fab"), {}, "", 80, 1, false, "ab"},
+       2,
+       false,
+       ""},
+      {"the iCE flag", "a.ans", WithSauce(Text("x"), 1, 1, 0, 1), {}, 80, 1, true, ""},
+      {"iCE by sequence", "a.ans", Text("\x1b[?33hx"), {}, 80, 1, true, ""},
+      {"PCBoard codes in a .pcb file", "a.pcb", Text("@X1Fab"), {}, 80, 1, false, "ab"},
       {"PCBoard codes by the record",
        "a.txt",
        WithSauce(Text("@X1Fab"), 1, 4, 0, 0),
        {},
-       "",
        80,
        1,
        false,
        "ab"},
-      {"no PCBoard codes in ANSI", "a.ans", Text("@X1Fab"), {}, "", 80, 1, false, "@X1Fab"},
+      {"no PCBoard codes in ANSI", "a.ans", Text("@X1Fab"), {}, 80, 1, false, "@X1Fab"},
       {"the trailer is not drawn",
        "a.ans",
        WithSauce(Text("ab"), 1, 1, 0, 0),
        {},
-       "",
        80,
        1,
        false,
@@ -136,18 +148,12 @@ TEST(ArtLoad, FilesAsTheRecordAndTheirBytesSay) {
        "a.ans",
        WithSauce(Text("ab"), 1, 1, 0, 0, false),
        {},
-       "",
        80,
        1,
        false,
        "ab "},
-      {"bytes after SUB", "a.ans", Text("ab\x1a\x1b[5Bxyz"), {}, "", 80, 1, false, "ab "},
-      {"nothing drawn", "a.ans", Text("\x1b[0m\x1b[2J"), {}, "", 80, 0},
-      {"a move past the cell limit",
-       "a.ans",
-       Text("\x1b[999999999B!"),
-       {},
-       "The picture is taller than an XBIN holds, 65535 lines (byte 12)"},
+      {"bytes after SUB", "a.ans", Text("ab\x1a\x1b[5Bxyz"), {}, 80, 1, false, "ab "},
+      {"nothing drawn", "a.ans", Text("\x1b[0m\x1b[2J"), {}, 80, 0, false, ""},
   };
   FakeFiles files;
   UseFileLayer(&files);
@@ -155,16 +161,14 @@ TEST(ArtLoad, FilesAsTheRecordAndTheirBytesSay) {
     SCOPED_TRACE(c.label);
     files.Put(c.name, c.file);
     ArtLoad art;
-    EXPECT_EQ(LoadArtFile(c.name, c.options, art), c.problem);
-    if (!c.problem.empty()) continue;
+    ASSERT_EQ(LoadArtFile(c.name, c.options, art), "");
     EXPECT_EQ(art.canvas.width, c.width);
     EXPECT_EQ(art.canvas.height, c.height);
     EXPECT_EQ(art.ice, c.ice);
-    if (!c.first_line.empty())
+    if (!c.first_line.empty()) {
       EXPECT_EQ(FirstCharacters(art.canvas, c.first_line.size()), c.first_line);
+    }
   }
-  ArtLoad art;
-  EXPECT_EQ(LoadArtFile("missing.ans", {}, art), "Error opening ANSI file missing.ans");
   UseFileLayer(nullptr);
 }
 
@@ -221,7 +225,7 @@ TEST(ArtLoad, EveryCorpusAnsiFileToItsListedSize) {
     ArtLoadOptions options;
     // A picture without a record that only its line lengths tell.
     if (row["width"].find("(reached)") != std::string::npos)
-      options.width = std::stoul(row["width"]);
+      options.width = static_cast<uint32_t>(std::stoul(row["width"]));
     ArtLoad art;
     ASSERT_EQ(LoadArtFile(CorpusDir() + "/" + path, options, art), "");
     EXPECT_EQ(art.canvas.width, std::stoul(row["width"]));
@@ -229,7 +233,9 @@ TEST(ArtLoad, EveryCorpusAnsiFileToItsListedSize) {
                          row["anomalies"].find("rows_") != std::string::npos;
     // Records of other pictures give a height a line short or one of a whole screen;
     // the lines written are the picture.
-    if (counted) EXPECT_EQ(art.canvas.height, ListedHeight(row));
+    if (counted) {
+      EXPECT_EQ(art.canvas.height, ListedHeight(row));
+    }
     const std::string& features = row["flag_names"];
     const bool ice = features.find("ice_flag") != std::string::npos ||
                      features.find("ice_escape") != std::string::npos;
