@@ -125,10 +125,8 @@ TEST(Ans2xbBadInput, ArtReachingFarDownIsRefusedFastInLittleMemory) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_LT(seconds, 2.0);
-#if !defined(__SANITIZE_ADDRESS__)
-    // ru_maxrss is in kilobytes.
+    // In kilobytes; the sanitizers' own memory is well within it.
     EXPECT_LT(usage.ru_maxrss, 64 * 1024);
-#endif
   }
 }
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,18 +83,24 @@ TEST(Ans2xbOutputFault, AFileSizeLimitLeavesNothingAndTheOldOutputAsItWas) {
   }
 }
 
+// A FIFO or a terminal cannot be written: the block-buffered file needs positions.
 TEST(Ans2xbOutputFault, DevicesAreWrittenInPlaceAndNeverRemoved) {
   TempDir dir;
   WriteWholeFile(dir.File("t.ans"), NoisyArt(80, 4));
   std::filesystem::create_symlink("/dev/null", dir.File("null.xb"));
   std::filesystem::create_symlink("/dev/full", dir.File("full.xb"));
+  ASSERT_EQ(mkfifo(dir.File("fifo.xb").c_str(), 0644), 0);
   const RunResult null = RunAns2xb(dir, {"t.ans", "null.xb"});
   EXPECT_EQ(null.exit_code, 0);
   EXPECT_THAT(null.out, HasSubstr("t.ans -> null.xb (80 x 4)"));
   const RunResult full = RunAns2xb(dir, {"t.ans", "full.xb"});
   EXPECT_EQ(full.exit_code, 2);
   EXPECT_THAT(full.out, HasSubstr("t.ans: Error writing full.xb"));
-  EXPECT_EQ(Names(dir.path), (std::set<std::string>{"full.xb", "null.xb", "t.ans"}));
+  const RunResult fifo = RunAns2xb(dir, {"t.ans", "fifo.xb"});
+  EXPECT_EQ(fifo.exit_code, 2);
+  EXPECT_THAT(fifo.out, HasSubstr("t.ans: Error creating fifo.xb"));
+  EXPECT_EQ(Names(dir.path), (std::set<std::string>{"fifo.xb", "full.xb", "null.xb", "t.ans"}));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.File("fifo.xb")));
   EXPECT_EQ(std::filesystem::read_symlink(dir.File("full.xb")), "/dev/full");
   EXPECT_EQ(std::filesystem::read_symlink(dir.File("null.xb")), "/dev/null");
 }

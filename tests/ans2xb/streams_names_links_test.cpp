@@ -84,6 +84,14 @@ std::vector<RunCase> Cases() {
          std::filesystem::create_symlink("t.ans", dir.File("link.ans"));
        },
        {"link.ans"}, {}, 0, Done("link.ans", "link.xb"), false, {"link.xb"}},
+      // The link is replaced, as a move replaces it; the file it named stays.
+      {"OutputIsASymlinkToAFile",
+       [](const TempDir& dir) {
+         WriteArt(dir);
+         WriteWholeFile(dir.File("old.xb"), Bytes("old"));
+         std::filesystem::create_symlink("old.xb", dir.File("link.xb"));
+       },
+       {"t.ans", "link.xb"}, {}, 0, Done("t.ans", "link.xb"), false, {"link.xb"}},
       {"WriteProtectedInput",
        [](const TempDir& dir) {
          WriteArt(dir);
@@ -124,7 +132,11 @@ TEST(Ans2xbStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
     TempDir dir;
     RunAndCheck(XB_ANS2XB_BIN, test, dir);
     for (const std::string& output : test.outputs) {
-      if (!FileExists(dir.File(output))) continue;
+      const bool written = FileExists(dir.File(output));
+      if (test.exit_code == 0) EXPECT_TRUE(written) << output;
+      if (!written) continue;
+      EXPECT_TRUE(
+          std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File(output))));
       EXPECT_TRUE(ReadWholeFile(dir.File(output)) == reference)
           << "not what an ordinary run writes";
     }
