@@ -133,7 +133,9 @@ TEST(Ans2xbStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
     RunAndCheck(XB_ANS2XB_BIN, test, dir);
     for (const std::string& output : test.outputs) {
       const bool written = FileExists(dir.File(output));
-      if (test.exit_code == 0) EXPECT_TRUE(written) << output;
+      if (test.exit_code == 0) {
+        EXPECT_TRUE(written) << output;
+      }
       if (!written) continue;
       EXPECT_TRUE(
           std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File(output))));
