@@ -12,7 +12,8 @@
 namespace {
 
 constexpr const char* Usage =
-    "ans2xb [options] INPUT [OUTPUT]  or  ans2xb [options] -o DIR INPUT...\n"
+    "ans2xb [options] INPUT [OUTPUT]\n"
+    "  or:  ans2xb [options] -o DIR INPUT...\n"
     "OUTPUT defaults to INPUT with its last extension replaced by .xb; -o puts each into DIR.\n"
     "INPUT is ANSI art, PCBoard art or code page 437 text, with or without a SAUCE trailer.";
 
