@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/dos_files.h"
 #include "common/output_file.h"
+#include "common/runtime.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ int ConvertFile(const std::string& input, const std::string& output) {
     AbandonOutputFile(temporary);
     return Fail(input, problem, 2);
   }
+  // A Ctrl-Break while the file was written ends the run here, its output removed.
+  CheckBreak();
   if (!CommitOutputFile(temporary, output)) return Fail(input, "Error creating " + output, 2);
   const XbinHeader& header = Ans2xb.picture.header;
   WriteLine(input + " -> " + output + " (" + std::to_string(header.width) + " x " +

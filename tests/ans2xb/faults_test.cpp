@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,33 +143,41 @@ struct CreateWatch {
 
 // The run is stopped as soon as its temporary file appears, so that the signal is known
 // to come while the output is being written; a run that got further is tried again.
-TEST(Ans2xbOutputFault, SigtermWhileTheOutputIsWrittenLeavesNothing) {
-  for (const bool existing : {false, true}) {
-    SCOPED_TRACE(existing ? "over an old output" : "no output before");
-    TempDir dir;
-    WriteWholeFile(dir.File("t.ans"), NoisyArt(1000, 2000));
-    bool stopped_mid_write = false;
-    for (int attempt = 0; attempt < 5 && !stopped_mid_write; ++attempt) {
-      if (existing) WriteWholeFile(dir.File("t.xb"), kOld);
-      if (!existing) std::filesystem::remove(dir.File("t.xb"));
-      const std::set<std::string> before = Names(dir.path);
-      const CreateWatch watch(dir.path);
-      const pid_t pid = StartAns2xb(dir, {"--width=1000", "t.ans"});
-      const std::string temporary = watch.NextHidden();
-      kill(pid, SIGSTOP);
-      stopped_mid_write = !temporary.empty() && FileExists(dir.File(temporary));
-      if (stopped_mid_write) kill(pid, SIGTERM);
-      kill(pid, SIGCONT);
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      if (!stopped_mid_write) continue;
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-      EXPECT_EQ(Names(dir.path), before);
-      if (existing) {
-        EXPECT_EQ(ReadWholeFile(dir.File("t.xb")), kOld);
+// SIGTERM ends it at once; Ctrl-C (SIGINT, the run time's Ctrl-Break) before the output
+// takes its place, with exit code 255.
+TEST(Ans2xbOutputFault, ASignalWhileTheOutputIsWrittenLeavesNothing) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signal_number)) + (existing ? " over an old output" : ""));
+      TempDir dir;
+      WriteWholeFile(dir.File("t.ans"), NoisyArt(1000, 2000));
+      bool stopped_mid_write = false;
+      for (int attempt = 0; attempt < 5 && !stopped_mid_write; ++attempt) {
+        if (existing) WriteWholeFile(dir.File("t.xb"), kOld);
+        if (!existing) std::filesystem::remove(dir.File("t.xb"));
+        const std::set<std::string> before = Names(dir.path);
+        const CreateWatch watch(dir.path);
+        const pid_t pid = StartAns2xb(dir, {"--width=1000", "t.ans"});
+        const std::string temporary = watch.NextHidden();
+        kill(pid, SIGSTOP);
+        stopped_mid_write = !temporary.empty() && FileExists(dir.File(temporary));
+        if (stopped_mid_write) kill(pid, signal_number);
+        kill(pid, SIGCONT);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (!stopped_mid_write) continue;
+        if (signal_number == SIGINT) {
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+        } else {
+          EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        }
+        EXPECT_EQ(Names(dir.path), before);
+        if (existing) {
+          EXPECT_EQ(ReadWholeFile(dir.File("t.xb")), kOld);
+        }
       }
+      EXPECT_TRUE(stopped_mid_write) << "every run finished before it could be stopped";
     }
-    EXPECT_TRUE(stopped_mid_write) << "every run finished before it could be stopped";
   }
 }
 
