@@ -10,7 +10,12 @@
 // name is returned, and committing or abandoning it does nothing.
 std::string StartOutputFile(const std::string& output);
 // Renames the finished temporary file onto the output; false when that fails (the
-// temporary file is then removed).
+// temporary file is then removed). A link at the output's name is replaced by the file,
+// as a move replaces it; the file it named stays as it was.
 bool CommitOutputFile(const std::string& temporary, const std::string& output);
+// A new file in `folder` for data only this run reads (never committed), named after
+// `stem`, registered for removal as an output's temporary file is; empty when it cannot
+// be created. Whatever is already there under any name is never written.
+std::string StartTemporaryFile(const std::string& folder, const std::string& stem);
 // Removes an unfinished temporary file.
 void AbandonOutputFile(const std::string& temporary);
