@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "art/ansi_reader.h"
+#include "art/cell_dump_load.h"
 #include "bufile/buffered_file.h"
 
 namespace {
@@ -103,7 +104,7 @@ bool NamedAsTextArt(const std::string& name) {
 }
 
 std::string LoadArtFile(const std::string& name, const ArtLoadOptions& options, ArtLoad& art) {
-  BufferedFile file;
+  BufferedFile file{};
   BfOpen(file, name.c_str(), BfModeRead);
   if (file.Status != BfOk) return "Error opening ANSI file " + name;
   const int32_t size = BfSize(file);
@@ -125,4 +126,14 @@ std::string LoadArtFile(const std::string& name, const ArtLoadOptions& options, 
   }
   BfClose(file);
   return problem;
+}
+
+std::string LoadArtOfKind(ArtKind kind, const std::string& name, const ArtLoadOptions& options,
+                          ArtLoad& art) {
+  switch (kind) {
+    case ArtKind::Bin: return LoadBinFile(name, options, art);
+    case ArtKind::Adf: return LoadAdfFile(name, options, art);
+    case ArtKind::Ansi: break;
+  }
+  return LoadArtFile(name, options, art);
 }

@@ -125,6 +125,16 @@ void MakeArtPicture(ArtLoad& art, ArtPicture& picture) {
   // A canvas nothing was written to is the empty picture.
   header.width = static_cast<uint16_t>(art.canvas.height == 0 ? 0 : art.canvas.width);
   header.flags = CompressFlag | (art.ice ? NonBlinkFlag : 0);
+  if (art.own_palette) {
+    std::copy(art.palette, art.palette + PaletteSize, picture.palette);
+    header.flags |= PaletteFlag;
+  }
+  if (!art.font.empty()) {
+    picture.font = art.font.data();
+    header.fontsize = static_cast<uint8_t>(art.font.size() / 256);
+    header.flags |= FontFlag;
+    return;
+  }
   ChooseFont(art, picture);
   if (CanvasHasTrueColour(art.canvas) && art.canvas.height > 0) MapTrueColours(art, picture);
 }

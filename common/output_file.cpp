@@ -73,13 +73,8 @@ bool CreateAndRegister(const std::string& name) {
   return created;
 }
 
-}  // namespace
-
-std::string StartOutputFile(const std::string& output) {
-  if (output.size() > MaxName || unfinished.pending) return {};
-  const HostNameKind kind = DosNameKind(output.c_str());
-  // A device, a FIFO or a terminal takes the data itself; there is nothing to replace.
-  if (kind == NameOtherKind) return output;
+// A new temporary file named for `output`, registered for removal.
+std::string StartTemporary(const std::string& output) {
   if (!unfinished.signal_undo_armed) {
     OnEndingSignals(RemoveInSignalHandler);
     unfinished.signal_undo_armed = true;
@@ -97,6 +92,21 @@ std::string StartOutputFile(const std::string& output) {
     if (DosNameKind(name.c_str()) == NameMissing) return {};
   }
   return {};
+}
+
+}  // namespace
+
+std::string StartOutputFile(const std::string& output) {
+  if (output.size() > MaxName || unfinished.pending) return {};
+  // A device, a FIFO or a terminal takes the data itself; there is nothing to replace.
+  if (DosNameKind(output.c_str()) == NameOtherKind) return output;
+  return StartTemporary(output);
+}
+
+std::string StartTemporaryFile(const std::string& folder, const std::string& stem) {
+  const std::string output = folder + "/" + stem;
+  if (output.size() > MaxName || unfinished.pending) return {};
+  return StartTemporary(output);
 }
 
 bool CommitOutputFile(const std::string& temporary, const std::string& output) {

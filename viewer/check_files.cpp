@@ -6,6 +6,7 @@
 #include "common/command_line.h"
 #include "common/runtime.h"
 #include "viewer/check_lines.h"
+#include "viewer/convert_for_viewing.h"
 #include "viewer/viewer_state.h"
 #include "xbin/xbin_check.h"
 
@@ -23,9 +24,23 @@ std::string ProblemOf(BufferedFile& file, XbinFixedParts& parts) {
   return std::string(XbinCheckUncompressedImage(file, parts.header));
 }
 
+// A file of another kind is checked by converting it, as the viewer would show it.
+void CheckConvertedFile(const std::string& name, FileCheck& check) {
+  ArtLoad art;
+  ArtPicture picture;
+  check.problem = ConvertPicture(name, art, picture);
+  check.header = picture.header;
+  check.sauce = art.sauce;
+  check.sauce_read = true;
+}
+
 void CheckFile(const std::string& name, FileCheck& check) {
   check.name = name;
   check.sauce_read = false;
+  if (Viewer.Options.convert) {
+    CheckConvertedFile(name, check);
+    return;
+  }
   BufferedFile& file = Viewer.File;
   BfOpen(file, name.c_str(), BfModeRead);
   if (file.Status != BfOk) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/messages.h"
 #include "viewer/viewer_state.h"
@@ -60,13 +61,22 @@ void ReportComments(const std::vector<std::string>& lines) {
   }
 }
 
+// The record of the file the user named: with --format, the file converted, not the
+// temporary XBIN made of it.
+bool ReadShownSauce(SauceBlock& block) {
+  if (!Viewer.Options.convert) return ReadSauceBlock(Viewer.File, BfSize(Viewer.File), block);
+  BufferedFile file{};
+  BfOpen(file, ParamStr(1).c_str(), BfModeRead);
+  const bool read = file.Status == BfOk && ReadSauceBlock(file, BfSize(file), block);
+  BfClose(file);
+  return read;
+}
+
 }  // namespace
 
 void ReportSauce() {
   SauceBlock block;
-  if (!ReadSauceBlock(Viewer.File, BfSize(Viewer.File), block)) {
-    FatalError(SauceProblemText(SauceRecordReadFailed, "XBIN"));
-  }
+  if (!ReadShownSauce(block)) FatalError(SauceProblemText(SauceRecordReadFailed, "XBIN"));
   if (!block.present) {
     WriteLine("No SAUCE record");
     WriteLineEnd();

@@ -7,6 +7,7 @@
 #include "common/memory.h"
 #include "common/messages.h"
 #include "common/screen_console.h"
+#include "viewer/convert_for_viewing.h"
 #include "viewer/header_check.h"
 #include "viewer/vga/vga_ops.h"
 #include "viewer/viewer_state.h"
@@ -23,9 +24,15 @@ void AllocateLineIndex() {
   }
 }
 
+// With --format the picture is the XBIN the file converts into; messages name the file.
 void OpenPicture(const std::string& name) {
+  std::string path = name;
+  if (Viewer.Options.convert) {
+    Viewer.ConvertedFile = ConvertForViewing(name);
+    path = Viewer.ConvertedFile;
+  }
   WriteLine("Opening XBIN (" + name + ")...");
-  BfOpen(Viewer.File, name.c_str(), BfModeRead);
+  BfOpen(Viewer.File, path.c_str(), BfModeRead);
   if (Viewer.File.Status != BfOk) FatalError("Error opening XBIN file " + name);
 }
 

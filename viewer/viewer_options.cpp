@@ -9,6 +9,8 @@
 namespace {
 
 constexpr const char* ViewerOptionsText =
+    "  --format=ans|bin|adf  the file is ANSI art, a BIN or an ADF: shown (or checked) as the\n"
+    "                   XBIN it converts into, from a temporary file\n"
     "  --sauce          the file's SAUCE record after the report\n"
     "  --check          check each FILE and write one line for it: no display, no menu\n"
     "  --json           with --check: each line a JSON object\n";
@@ -27,6 +29,14 @@ OptionsState& Options() {
 bool TakeViewerOption(const std::string& name, bool has_value, const std::string& value,
                       std::string& problem) {
   ViewerOptions& options = Viewer.Options;
+  if (name == "format") {
+    options.convert = true;
+    if (value == "ans") options.format = ArtKind::Ansi;
+    else if (value == "bin") options.format = ArtKind::Bin;
+    else if (value == "adf") options.format = ArtKind::Adf;
+    else problem = BadOptionValue(name, value);
+    return true;
+  }
   bool* flag = name == "sauce"   ? &options.sauce
                : name == "check" ? &options.check
                : name == "json"  ? &options.json

@@ -4,7 +4,8 @@
 #include "common/command_line.h"
 
 constexpr const char* ViewerUsage =
-    "vistrel [--sauce] FILE\n  or:  vistrel --check [--json] FILE...";
+    "vistrel [--format=ans|bin|adf] [--sauce] FILE\n"
+    "  or:  vistrel --check [--json] [--format=ans|bin|adf] FILE...";
 
 // The group to hand to ParseCommandLine: the viewer's options, and every other name
 // handed on to `display`, with Viewer.Options back at the defaults; parsing fills them.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "art/art_load.h"
 #include "bufile/buffered_file.h"
 #include "xbin/xbin_check.h"
 #include "xbin/xbin_format.h"
@@ -13,9 +14,11 @@ constexpr uint16_t LineIndexBlockBytes = 4096;
 
 // The viewer's own options, from the command line.
 struct ViewerOptions {
-  bool sauce = false;  // --sauce: the SAUCE record after the report
-  bool check = false;  // --check: one line a file, nothing shown
-  bool json = false;   // --json: those lines as JSON objects
+  bool sauce = false;    // --sauce: the SAUCE record after the report
+  bool check = false;    // --check: one line a file, nothing shown
+  bool json = false;     // --json: those lines as JSON objects
+  bool convert = false;  // --format given: the file is converted into an XBIN first
+  ArtKind format = ArtKind::Ansi;
 };
 
 struct ViewerState {
@@ -30,6 +33,7 @@ struct ViewerState {
   uint8_t RunScratch[MaxRunData];  // the data bytes of one run
   XbinFixedParts CheckedParts;     // --check: the fixed parts of one file at a time
   std::string CheckLines;          // --check: whole lines not yet written
+  std::string ConvertedFile;       // --format: the temporary XBIN shown, removed at exit
 };
 
 extern ViewerState Viewer;

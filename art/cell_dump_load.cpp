@@ -1,0 +1,111 @@
+#include "art/cell_dump_load.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bufile/buffered_file.h"
+#include "xbin/adf_layout.h"
+#include "xbin/sauce.h"
+#include "xbin/xbin_check.h"
+
+namespace {
+
+constexpr uint32_t DefaultWidth = 80;
+
+// `lines` lines of `width` cells from the file's position into the canvas.
+std::string ReadCells(BufferedFile& file, uint32_t width, uint32_t lines, const std::string& kind,
+                      Canvas& canvas) {
+  for (uint32_t line = 0; line < lines; ++line) {
+    uint16_t* cells = CanvasLine(canvas, line);
+    if (!cells) {
+      return canvas.status == CanvasTooTall
+                 ? "Number of lines in " + kind + " file out of range"
+                 : "The picture is larger than " + std::to_string(canvas.max_cells) +
+                       " cells (--max-cells)";
+    }
+    // A line may be longer than one read takes.
+    for (uint32_t done = 0; done < width;) {
+      const uint32_t count = std::min<uint32_t>(width - done, 32767);
+      BfRead(file, cells + done, static_cast<uint16_t>(2 * count));
+      if (file.Status != BfOk) {
+        return kind == "ADF" ? "Error reading image date from ADF file"
+                             : "Error reading " + kind + " image data";
+      }
+      done += count;
+    }
+  }
+  return {};
+}
+
+std::string OpenForReading(BufferedFile& file, const std::string& name, const std::string& kind,
+                           int32_t& size) {
+  BfOpen(file, name.c_str(), BfModeRead);
+  if (file.Status != BfOk) return "Error opening " + kind + " file " + name;
+  size = BfSize(file);
+  if (file.Status != BfOk) return "Error determining size of " + kind + " file";
+  return {};
+}
+
+std::string ReadBin(BufferedFile& file, const std::string& name, const ArtLoadOptions& options,
+                    ArtLoad& art) {
+  int32_t size = 0;
+  std::string problem = OpenForReading(file, name, "BIN", size);
+  if (!problem.empty()) return problem;
+  if (!ReadSauceBlock(file, size, art.sauce)) return "Error reading BIN file " + name;
+  SauceFields fields{};
+  if (art.sauce.present) ReadSauceFields(art.sauce.record, fields);
+  const bool binary_text = fields.data_type == SauceBinaryText;
+  uint32_t width = options.width;
+  if (width == 0 && binary_text) width = 2u * fields.file_type;
+  if (width == 0) width = DefaultWidth;
+  art.ice = binary_text && (fields.flags & SauceIceFlag) != 0;
+  // Bytes of a last partial line are left out.
+  const uint32_t lines = static_cast<uint32_t>(art.sauce.data_length) / (2 * width);
+  CanvasStart(art.canvas, width, options.max_cells);
+  BfSeek(file, 0);
+  return ReadCells(file, width, lines, "BIN", art.canvas);
+}
+
+std::string ReadAdf(BufferedFile& file, const std::string& name, const ArtLoadOptions& options,
+                    ArtLoad& art) {
+  int32_t size = 0;
+  std::string problem = OpenForReading(file, name, "ADF", size);
+  if (!problem.empty()) return problem;
+  SauceTrailer trailer;
+  problem = SauceProblemText(FindSauceTrailer(file, size, trailer), "ADF");
+  if (!problem.empty()) return problem;
+  if (trailer.Present) ReadSauceBlock(file, size, art.sauce);
+  uint16_t lines = 0;
+  if (!AdfLineCount(trailer.DataLength, lines)) return "Number of lines in ADF file out of range";
+  uint8_t palette[AdfPaletteSize];
+  BfSeek(file, AdfPaletteStart);
+  BfRead(file, palette, AdfPaletteSize);
+  if (file.Status != BfOk) return "Error reading palette from ADF file";
+  art.font.resize(AdfFontSize);
+  BfRead(file, art.font.data(), AdfFontSize);
+  if (file.Status != BfOk) return "Error reading font from ADF file";
+  // The 16 palette entries the text colours are shown in, as the converter keeps them.
+  for (int i = 0; i < 16; ++i) std::memcpy(art.palette + 3 * i, palette + 3 * AdfPaletteMap[i], 3);
+  problem = XbinPaletteProblem(art.palette);
+  if (!problem.empty()) return problem;
+  art.own_palette = true;
+  art.ice = true;
+  CanvasStart(art.canvas, AdfLineCells, options.max_cells);
+  return ReadCells(file, AdfLineCells, lines, "ADF", art.canvas);
+}
+
+}  // namespace
+
+std::string LoadBinFile(const std::string& name, const ArtLoadOptions& options, ArtLoad& art) {
+  BufferedFile file{};
+  std::string problem = ReadBin(file, name, options, art);
+  BfClose(file);
+  return problem;
+}
+
+std::string LoadAdfFile(const std::string& name, const ArtLoadOptions& options, ArtLoad& art) {
+  BufferedFile file{};
+  std::string problem = ReadAdf(file, name, options, art);
+  BfClose(file);
+  return problem;
+}
