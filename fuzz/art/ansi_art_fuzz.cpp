@@ -1,8 +1,8 @@
 // Any bytes as text art. The first byte picks the canvas width and the size of the
 // pieces the reader is fed; the rest is the file. Drawn whole and drawn in pieces, the
 // canvas must be the same cell for cell, within its limits. Read from a file by the
-// loader, the art must give a picture the format's rules accept: its size, a palette of
-// 6-bit values, a font height the viewer takes, backgrounds a blinking picture can show.
+// loaders (as ANSI art, as a BIN, as an ADF), the art must give a picture the format's
+// rules accept: its size, a palette of 6-bit values, a font height the viewer takes.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,8 +11,11 @@
 #include "art/ansi_reader.h"
 #include "art/art_load.h"
 #include "art/art_picture.h"
+#include "art/art_xbin_write.h"
+#include "bufile/buffered_file.h"
 #include "common/start_run_time.h"
 #include "fuzz/harness_support.h"
+#include "xbin/xbin_check.h"
 
 namespace {
 
@@ -71,6 +74,21 @@ void CheckPicture(ArtLoad& art) {
       ((header.flags & FontFlag) == 0 && header.fontsize != 16)) {
     HarnessFailure("a font height the viewer refuses");
   }
+  // Written out, the picture passes every rule of the viewer's check.
+  BufferedFile out{};
+  BfCreate(out, "ART.XB");
+  if (!WriteArtXbin(out, picture, art)) HarnessFailure("the XBIN could not be written");
+  BfClose(out);
+  BufferedFile in{};
+  BfOpen(in, "ART.XB", BfModeRead);
+  XbinFixedParts parts;
+  std::string problem = XbinReadFixedParts(in, parts);
+  if (problem.empty() && parts.header.width != 0) {
+    uint8_t scratch[MaxRunData];
+    problem = XbinCheckCompressedImage(in, parts.header, scratch, [](uint16_t, int32_t) {});
+  }
+  BfClose(in);
+  if (!problem.empty()) HarnessFailure("the viewer refuses the XBIN written: " + problem);
 }
 
 }  // namespace
@@ -84,12 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FakeFiles& files = BeginRunOnFakeFiles();
   files.Put("ART.ANS", std::vector<uint8_t>(data + 1, data + size));
-  ArtLoad art;
   ArtLoadOptions options;
   options.width = width;
   options.max_cells = MaxCells;
   try {
-    if (LoadArtFile("ART.ANS", options, art).empty()) CheckPicture(art);
+    for (const ArtKind kind : {ArtKind::Ansi, ArtKind::Bin, ArtKind::Adf}) {
+      ArtLoad art;
+      if (LoadArtOfKind(kind, "ART.ANS", options, art).empty()) CheckPicture(art);
+    }
   } catch (const ProgramExit&) {
     HarnessFailure("reading art ended the program");
   }
