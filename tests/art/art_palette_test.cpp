@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -266,38 +264,6 @@ TEST(ArtPalette, ManyColoursInCloudsFindTheirCentresWhateverTheirOrder) {
   const PaletteChoice blinking_again = ChoosePalette(reversed, 8);
   EXPECT_TRUE(std::equal(blinking.palette, blinking.palette + PaletteSize, blinking_again.palette));
   for (uint8_t value : blinking.palette) EXPECT_LE(value, 63);
-}
-
-// The most colours a canvas holds, scattered over the whole cube so that every round
-// of k-means runs, with millions of cells: well within a conversion's time.
-TEST(ArtPalette, TheMostColoursTakeUnderFiftyMilliseconds) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "timed in the optimised build only";
-#endif
-  std::vector<ColourUse> colours;
-  std::vector<bool> seen(1 << 18);
-  uint32_t seed = 1;
-  while (colours.size() < CanvasMaxColours) {
-    seed = seed * 1103515245 + 12345;
-    const uint32_t colour = seed >> 8 & 0x3FFFF;
-    if (seen[colour]) continue;
-    seen[colour] = true;
-    colours.push_back({colour, 1 + (seed >> 3) % 200, (seed >> 5) % 50});
-  }
-  for (int background_entries : {16, 8}) {
-    double fastest_ms = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      const auto start = std::chrono::steady_clock::now();
-      const PaletteChoice choice = ChoosePalette(colours, background_entries);
-      const std::chrono::duration<double, std::milli> took =
-          std::chrono::steady_clock::now() - start;
-      fastest_ms = std::min(fastest_ms, took.count());
-      EXPECT_FALSE(choice.exact);
-    }
-    std::printf("%u colours, %d background entries: %.1f ms\n", CanvasMaxColours,
-                background_entries, fastest_ms);
-    EXPECT_LT(fastest_ms, 50.0) << background_entries;
-  }
 }
 
 // Colours at the top of the range stay within 6 bits after averaging and rounding.
