@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/corpus.h"
+#include "support/corpus_listing.h"
 #include "support/fake_files.h"
 
 namespace {
@@ -187,28 +186,18 @@ TEST(ArtLoad, KeepsTheCellLimit) {
   UseFileLayer(nullptr);
 }
 
-// The corpus listing's rows by file name, as column name -> value.
-std::map<std::string, std::map<std::string, std::string>> ListedAnsiFiles() {
-  std::map<std::string, std::map<std::string, std::string>> rows;
-  std::ifstream listing(CorpusDir() + "/PROVENANCE.tsv");
-  std::string line;
-  std::getline(listing, line);
-  std::vector<std::string> columns;
-  for (std::stringstream header(line); std::getline(header, line, '\t');) columns.push_back(line);
-  while (std::getline(listing, line)) {
-    std::stringstream fields(line);
-    std::map<std::string, std::string> row;
-    std::string value;
-    for (size_t i = 0; i < columns.size() && std::getline(fields, value, '\t'); ++i)
-      row[columns[i]] = value;
-    if (row["local_path"].rfind("ans/", 0) == 0) rows[row["local_path"]] = row;
+// The listing's rows of the ANSI files.
+std::map<std::string, ListingRow> ListedAnsiFiles() {
+  std::map<std::string, ListingRow> rows;
+  for (const auto& [path, row] : CorpusListing()) {
+    if (path.rfind("ans/", 0) == 0) rows[path] = row;
   }
   return rows;
 }
 
 // The height the listing counts for a picture: lines reached at its width (also where a
 // quirk says the record's height is smaller than the picture), else the record's.
-uint32_t ListedHeight(std::map<std::string, std::string>& row) {
+uint32_t ListedHeight(ListingRow& row) {
   const std::string& anomalies = row["anomalies"];
   const size_t rows_at = anomalies.find("rows_");
   if (rows_at != std::string::npos)

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/corpus.h"
+#include "support/corpus_listing.h"
 #include "support/run_checks.h"
 #include "viewer/sauce_fixture.h"
 #include "viewer/xbin_fixture.h"
@@ -403,29 +404,21 @@ TEST(ViewerCheckCorpus, EveryFileAsThePlainViewerSaysAndAsListed) {
   ExpectVerdictsOfThePlainViewer(dir, names);
 
   // The listing's header fields, for the XBIN files.
-  std::ifstream in(CorpusDir() + "/PROVENANCE.tsv");
   std::map<std::string, std::string> listed;
-  std::string row;
-  std::getline(in, row);
-  while (std::getline(in, row)) {
-    std::vector<std::string> f;
-    std::stringstream fields(row);
-    for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
-    // local_path, ..., kind, width, height, fontsize, flags_hex
-    if (f.size() > 10 && f[6] == "XBIN") {
-      const int flags = std::stoi(f[10], nullptr, 16);
-      std::string names_of_flags;
-      const std::pair<int, const char*> known[] = {{PaletteFlag, "palette"},
-                                                   {FontFlag, "font"},
-                                                   {CompressFlag, "compress"},
-                                                   {NonBlinkFlag, "nonblink"},
-                                                   {Chars512Flag, "512"}};
-      for (const auto& [mask, name] : known) {
-        if (flags & mask) names_of_flags += (names_of_flags.empty() ? "" : ",") + std::string(name);
-      }
-      listed[CorpusDir() + "/" + f[0]] =
-          "ok " + f[7] + "x" + f[8] + " " + (names_of_flags.empty() ? "-" : names_of_flags);
+  for (auto& [path, row] : CorpusListing()) {
+    if (row["kind"] != "XBIN") continue;
+    const int flags = std::stoi(row["flags_hex"], nullptr, 16);
+    std::string names_of_flags;
+    const std::pair<int, const char*> known[] = {{PaletteFlag, "palette"},
+                                                 {FontFlag, "font"},
+                                                 {CompressFlag, "compress"},
+                                                 {NonBlinkFlag, "nonblink"},
+                                                 {Chars512Flag, "512"}};
+    for (const auto& [mask, name] : known) {
+      if (flags & mask) names_of_flags += (names_of_flags.empty() ? "" : ",") + std::string(name);
     }
+    listed[CorpusDir() + "/" + path] = "ok " + row["width"] + "x" + row["height"] + " " +
+                                       (names_of_flags.empty() ? "-" : names_of_flags);
   }
   const RunResult run = RunCheck(dir, names);
   const auto lines = SplitLines(run.out);

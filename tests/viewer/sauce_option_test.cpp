@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/corpus.h"
+#include "support/corpus_listing.h"
 #include "viewer/sauce_fixture.h"
 #include "viewer/xbin_fixture.h"
 #include "xbin/xbin_format.h"
@@ -150,24 +151,9 @@ TEST(ViewerSauce, SameUtf8InEveryLocale) {
 
 // The listing's title, author and group, by file.
 std::map<std::string, std::string> ListedSauce() {
-  std::ifstream in(CorpusDir() + "/PROVENANCE.tsv");
-  std::string line;
-  std::getline(in, line);
-  std::vector<std::string> names;
-  std::stringstream header(line);
-  for (std::string name; std::getline(header, name, '\t');) names.push_back(name);
-  const auto column = [&](const std::string& name) {
-    return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
-  };
-  const size_t path = column("local_path"), sauce = column("sauce"),
-               tag = column("sauce_title_author_group");
   std::map<std::string, std::string> listed;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream row(line);
-    for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-    if (fields.size() <= tag) continue;
-    listed[fields[path]] = fields[sauce] == "yes" ? fields[tag] : "";
+  for (auto& [path, row] : CorpusListing()) {
+    listed[path] = row["sauce"] == "yes" ? row["sauce_title_author_group"] : "";
   }
   return listed;
 }

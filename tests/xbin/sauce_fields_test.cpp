@@ -12,6 +12,7 @@
 
 #include "bufile/buffered_file.h"
 #include "support/corpus.h"
+#include "support/corpus_listing.h"
 #include "support/fake_files.h"
 #include "xbin/sauce_fields.h"
 
@@ -319,34 +320,12 @@ struct ListedSauce {
   std::string dt_ft, tinfo, tflags, comments, title_author_group, anomalies;
 };
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  std::string field;
-  while (std::getline(in, field, '\t')) fields.push_back(field);
-  if (!line.empty() && line.back() == '\t') fields.emplace_back();
-  return fields;
-}
-
 std::map<std::string, ListedSauce> ReadListing() {
-  std::ifstream in(CorpusDir() + "/PROVENANCE.tsv");
-  std::string line;
-  std::getline(in, line);
-  const auto names = SplitTabs(line);
-  auto column = [&](const std::string& name) {
-    return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
-  };
-  const size_t path = column("local_path"), sauce = column("sauce"), dt_ft = column("sauce_dt_ft"),
-               tinfo = column("sauce_tinfo"), tflags = column("sauce_tflags"),
-               comments = column("sauce_comments"), tag = column("sauce_title_author_group"),
-               anomalies = column("anomalies");
   std::map<std::string, ListedSauce> listing;
-  while (std::getline(in, line)) {
-    const auto fields = SplitTabs(line);
-    if (fields.size() <= anomalies) continue;
-    listing[fields[path]] = {fields[sauce] == "yes", fields[dt_ft],    fields[tinfo],
-                             fields[tflags],         fields[comments], fields[tag],
-                             fields[anomalies]};
+  for (auto& [path, row] : CorpusListing()) {
+    listing[path] = {row["sauce"] == "yes", row["sauce_dt_ft"],    row["sauce_tinfo"],
+                     row["sauce_tflags"],   row["sauce_comments"], row["sauce_title_author_group"],
+                     row["anomalies"]};
   }
   return listing;
 }
