@@ -463,6 +463,7 @@ bool AnsiFeed(AnsiReader& r, const uint8_t* bytes, size_t count) {
       continue;
     }
     if (r.phase == AnsiText && bytes[i] == Escape && i + 1 < count && bytes[i + 1] == '[') {
+      r.nul_run = 0;
       StartCsi(r);
       i += 2;
       if (i == count) break;
