@@ -25,7 +25,8 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& d
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, took.count(), usage.ru_maxrss};
+  const int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return {exit_code == 0, took.count(), usage.ru_maxrss, exit_code};
 }
 
 bool TimeAgainstCat(benchmark::State& state, const std::vector<std::string>& argv,

@@ -12,6 +12,7 @@ struct ProcessRun {
   bool ok;           // exited with code 0
   double seconds;    // wall time from start to exit
   long max_rss_kib;  // the child's peak resident memory
+  int exit_code;     // -1 when it did not exit (a signal ended it)
 };
 
 // Runs argv (argv[0] looked up on PATH unless it holds a '/') in `dir`, with standard
