@@ -10,8 +10,12 @@
 
 namespace {
 
+// The problem may name the input or the output.
 int Fail(const std::string& input, const std::string& problem, int code) {
-  WriteLine(input + ": " + problem);
+  WriteName(input);
+  WriteText(": ");
+  WriteName(problem);
+  WriteLineEnd();
   return code;
 }
 
@@ -32,10 +36,16 @@ std::string WritePicture(const std::string& temporary, const std::string& output
 void WriteNotes(const std::string& input) {
   const ArtPicture& picture = Ans2xb.picture;
   if (picture.approximated_cells > 0) {
-    WriteLine(input + ": " + std::to_string(picture.approximated_cells) +
+    WriteName(input);
+    WriteLine(": " + std::to_string(picture.approximated_cells) +
               " cells approximated: more than 16 colours");
   }
-  if (!picture.font_note.empty()) WriteLine(input + ": " + picture.font_note);
+  if (!picture.font_note.empty()) {
+    WriteName(input);
+    WriteText(": ");
+    WriteShown(picture.font_note);
+    WriteLineEnd();
+  }
 }
 
 }  // namespace
@@ -65,8 +75,10 @@ int ConvertFile(const std::string& input, const std::string& output) {
   CheckBreak();
   if (!CommitOutputFile(temporary, output)) return Fail(input, "Error creating " + output, 2);
   const XbinHeader& header = Ans2xb.picture.header;
-  WriteLine(input + " -> " + output + " (" + std::to_string(header.width) + " x " +
-            std::to_string(header.height) + ")");
+  WriteName(input);
+  WriteText(" -> ");
+  WriteName(output);
+  WriteLine(" (" + std::to_string(header.width) + " x " + std::to_string(header.height) + ")");
   WriteNotes(input);
   return 0;
 }

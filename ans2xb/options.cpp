@@ -7,6 +7,7 @@
 
 #include "ans2xb/ans2xb_state.h"
 #include "common/command_line.h"
+#include "common/outside_text.h"
 #include "common/runtime.h"
 
 namespace {
@@ -45,9 +46,10 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
 
 constexpr OptionGroup Ans2xbOptionGroup{OptionsText, TakeOption};
 
-// As the run time refuses a bad option: on standard error, exit code 1.
+// As the run time refuses a bad option: on standard error, exit code 1. The problem
+// may name inputs.
 [[noreturn]] void Reject(const std::string& problem) {
-  std::fprintf(stderr, "%s\nUsage: %s\n", problem.c_str(), Usage);
+  std::fprintf(stderr, "%s\nUsage: %s\n", ShownName(problem).c_str(), Usage);
   ExitProgram(1);
 }
 

@@ -5,6 +5,7 @@
 
 #include "art/art_fonts.h"
 #include "art/art_palette.h"
+#include "common/outside_text.h"
 #include "pc/bios/default_palettes.h"
 
 namespace {
@@ -105,8 +106,8 @@ void ChooseFont(const ArtLoad& art, ArtPicture& picture) {
   if (fields.data_type != SauceCharacter && fields.data_type != SauceBinaryText) return;
   const ArtFont font = FontForSauceName(fields.font_name);
   if (!font.available) {
-    picture.font_note =
-        "The font \"" + fields.font_name + "\" is not here: the standard 8x16 font shows it";
+    picture.font_note = "The font \"" + ShownCp437(fields.font_name) +
+                        "\" is not here: the standard 8x16 font shows it";
     return;
   }
   if (!font.glyphs) return;

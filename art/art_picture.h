@@ -13,7 +13,8 @@ struct ArtPicture {
   uint8_t palette[PaletteSize];  // with PaletteFlag
   const uint8_t* font;           // 256 x fontsize bytes, with FontFlag
   uint64_t approximated_cells;   // cells whose 24-bit colour has no entry of its own
-  std::string font_note;         // the font the SAUCE record named, when it is not here
+  // The font the SAUCE record named, when it is not here: shown text (ShownCp437).
+  std::string font_note;
 };
 
 // Makes the picture of `art`; the canvas's attributes are rewritten in place.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/outside_text.h"
 #include "common/runtime.h"
 #include "platform/heap_model.h"
 
@@ -31,8 +32,9 @@ void WriteOptionsText(FILE* stream) {
   std::fputs(kRunTimeOptionsText, stream);
 }
 
+// The problem quotes what was given, which may be a file name taken for an option.
 [[noreturn]] void Reject(const std::string& problem) {
-  std::fprintf(stderr, "%s\n", problem.c_str());
+  std::fprintf(stderr, "%s\n", ShownName(problem).c_str());
   WriteOptionsText(stderr);
   ExitProgram(1);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/cp437.h"
+#include "common/outside_text.h"
 #include "common/runtime.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct ConsoleState {
   int fd = 1;  // standard output, or standard error when that carries data
   // A carriage return waits for the next byte: with a line feed it becomes one LF.
   bool carriage_return_pending = false;
-  bool glyphs = false;  // during WriteGlyphs: no byte acts as a control
+  bool glyphs = false;  // while outside text goes to the screen: no byte acts as a control
   void (*screen_sink)(std::string_view) = nullptr;
 
   ConsoleState() {
@@ -78,7 +79,7 @@ struct ConsoleState {
   void PutStdoutByte(uint8_t c) {
     if (carriage_return_pending) {
       carriage_return_pending = false;
-      if (c == 10 && !glyphs) {
+      if (c == 10) {
         buffer.push_back('\n');
         return;
       }
@@ -86,8 +87,6 @@ struct ConsoleState {
     }
     if (c >= 32 && c < 127) {
       buffer.push_back(static_cast<char>(c));  // the common case: plain ASCII
-    } else if (glyphs) {
-      buffer.append(utf8[c].bytes, utf8[c].length);
     } else if (c == 13) {
       carriage_return_pending = true;
     } else if (c == 10) {
@@ -97,14 +96,35 @@ struct ConsoleState {
     }
   }
 
+  void FlushWhenFull() {
+    if (buffer.size() < kFlushThreshold) return;
+    WriteAllTo(fd, buffer.data(), buffer.size());
+    buffer.clear();
+  }
+
   void Put(std::string_view text) {
     if (screen_sink) screen_sink(text);
     if (stdout_copy) {
       PutStdout(text);
-      if (buffer.size() >= kFlushThreshold) {
-        WriteAllTo(fd, buffer.data(), buffer.size());
-        buffer.clear();
+      FlushWhenFull();
+    }
+  }
+
+  // Outside text: `shown` is already fit for standard output, `screen_text` its code
+  // page 437 form, stored on the screen as characters.
+  void PutShown(std::string_view shown, std::string_view screen_text) {
+    if (screen_sink) {
+      glyphs = true;
+      screen_sink(screen_text);
+      glyphs = false;
+    }
+    if (stdout_copy) {
+      if (carriage_return_pending) {
+        carriage_return_pending = false;
+        buffer.push_back('\r');
       }
+      buffer.append(shown);
+      FlushWhenFull();
     }
   }
 };
@@ -149,10 +169,23 @@ void WriteLine(std::string_view text) {
 
 void WriteGlyphs(std::string_view text) {
   CheckBreak();
-  ConsoleState& console = Console();
-  console.glyphs = true;
-  console.Put(text);
-  console.glyphs = false;
+  Console().PutShown(ShownCp437(text), text);
+}
+
+void WriteName(std::string_view name) { WriteShown(ShownName(name)); }
+
+void WriteShown(std::string_view shown) {
+  CheckBreak();
+  std::string screen_text;
+  if (Console().screen_sink) {
+    for (size_t at = 0; at < shown.size();) {
+      const NamePiece piece = NamePieceAt(shown, at);
+      screen_text.push_back(static_cast<char>(
+          piece.kind == NamePieceKind::NotUtf8 ? '?' : Cp437ByteOf(piece.code_point)));
+      at += piece.length;
+    }
+  }
+  Console().PutShown(shown, screen_text);
 }
 
 bool ConsoleWritingGlyphs() { return Console().glyphs; }

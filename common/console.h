@@ -1,7 +1,8 @@
 #pragma once
-// Console output. Text is code page 437 bytes. Two sinks: standard output, where it is
-// written as UTF-8 (line end as LF, a lone CR kept), and the emulated screen, which the
-// viewer installs. Each write first acts on a pending Ctrl-Break.
+// Console output. Text is code page 437 bytes, but for outside text (names, SAUCE
+// fields), which has writes of its own. Two sinks: standard output, where it is written
+// as UTF-8 (line end as LF, a lone CR kept), and the emulated screen, which the viewer
+// installs. Each write first acts on a pending Ctrl-Break.
 #include <cstdint>
 #include <string_view>
 
@@ -16,11 +17,18 @@ void WriteChar(uint8_t c);
 void WriteLineEnd();
 // Text followed by the line end.
 void WriteLine(std::string_view text);
-// Text read from a file (a SAUCE title, say): every byte shown as its glyph, the
-// controls 7, 8, 10 and 13 included, so that none reaches the output raw.
+// Code page 437 text read from a file (a SAUCE title, say): every byte shown as its
+// glyph (ShownCp437), the controls 7, 8, 10 and 13 included, so that none acts.
 void WriteGlyphs(std::string_view text);
-// True while WriteGlyphs hands its text to the screen sink, which then stores the
-// controls as characters too.
+// A file name in the host's bytes, or a message of the program's ASCII text holding
+// names: shown as ShownName shows it.
+void WriteName(std::string_view name);
+// Text already fit to show (what ShownName and ShownCp437 make, printable UTF-8): on
+// standard output as it is, on the screen as the code page 437 characters of its glyphs
+// ('?' for one with none), never acting as controls.
+void WriteShown(std::string_view shown);
+// True while WriteGlyphs, WriteName or WriteShown hands its text to the screen sink,
+// which then stores the controls as characters too.
 bool ConsoleWritingGlyphs();
 
 // The emulated screen's sink, fed the text of every console write; nullptr for none.

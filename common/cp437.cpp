@@ -42,6 +42,15 @@ constexpr char32_t kGlyphs[256] = {
 
 char32_t Cp437ToUnicode(uint8_t c) { return kGlyphs[c]; }
 
+// Only names are mapped back, a few characters at a time: a search is enough.
+uint8_t Cp437ByteOf(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return static_cast<uint8_t>(glyph);
+  for (int c = 1; c < 256; ++c) {
+    if (kGlyphs[c] == glyph) return static_cast<uint8_t>(c);
+  }
+  return '?';
+}
+
 void AppendUtf8(std::string& out, char32_t code_point) {
   auto cp = static_cast<uint32_t>(code_point);
   if (cp < 0x80) {

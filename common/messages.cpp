@@ -35,14 +35,23 @@ void WriteBanner() {
   WriteLineEnd();
 }
 
-void FatalError(std::string_view message) {
+namespace {
+
+[[noreturn]] void Abort(void (*write_message)(std::string_view), std::string_view message) {
   WriteLineEnd();
   WriteLine(Messages().abort_line);
   WriteLineEnd();
-  WriteLine(message);
+  write_message(message);
+  WriteLineEnd();
   WriteLineEnd();
   ExitProgram(Messages().fatal_exit_code);
 }
+
+}  // namespace
+
+void FatalError(std::string_view message) { Abort(WriteName, message); }
+
+void FatalErrorLines(std::string_view lines) { Abort(WriteText, lines); }
 
 namespace {
 

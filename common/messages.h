@@ -13,8 +13,11 @@ void SetProgramIdentity(const ProgramIdentity& identity);
 
 // The three banner lines and an empty line.
 void WriteBanner();
-// Line end, the abort line, an empty line, the message, an empty line; then exit.
+// Line end, the abort line, an empty line, the message, an empty line; then exit. The
+// message may name a file, so it is written as outside text (WriteName).
 [[noreturn]] void FatalError(std::string_view message);
+// The same for a message of the program's own lines, its line breaks kept.
+[[noreturn]] void FatalErrorLines(std::string_view lines);
 // A counter "i/n" followed by a carriage return, no line feed.
 void WriteProgressCount(uint32_t done, uint32_t total);
 // 79 spaces and a carriage return: erases a finished progress line.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/outside_text.h"
 #include "common/runtime.h"
 #include "common/screen_console.h"
 #include "frontend/headless.h"
@@ -21,8 +22,9 @@ bool DisplayServerNamed() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The reason may hold outside text: the DISPLAY named, a module's path.
 [[noreturn]] void CannotStart(const char* kind, const std::string& reason) {
-  std::fprintf(stderr, "Cannot start the %s display: %s\n", kind, reason.c_str());
+  std::fprintf(stderr, "Cannot start the %s display: %s\n", kind, ShownName(reason).c_str());
   ExitProgram(1);
 }
 

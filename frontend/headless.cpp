@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/outside_text.h"
 #include "common/runtime.h"
 #include "frontend/key_names.h"
 #include "frontend/snapshot_png.h"
@@ -38,7 +39,7 @@ void TakeSnapshot(HeadlessState& h) {
   const std::string path = h.snapshot_dir + name;
   if (!WriteSnapshotPng(path, h.frame) && !h.snapshot_failed) {
     h.snapshot_failed = true;
-    std::fprintf(stderr, "Cannot write snapshot %s\n", path.c_str());
+    std::fprintf(stderr, "Cannot write snapshot %s\n", ShownName(path).c_str());
   }
 }
 
@@ -70,7 +71,7 @@ void PrepareSnapshotFolder(const std::string& dir) {
     error = std::error_code(errno, std::generic_category());
   }
   if (!error) return;
-  std::fprintf(stderr, "Cannot write snapshots into %s: %s\n", dir.c_str(),
+  std::fprintf(stderr, "Cannot write snapshots into %s: %s\n", ShownName(dir).c_str(),
                error.message().c_str());
   ExitProgram(1);
 }
@@ -84,7 +85,7 @@ void StartHeadless(const PlatformOptions& options) {
     std::fprintf(stderr,
                  "Unknown key \"%s\" in --keys: use a-z, 0-9, esc, enter, space, up, down, "
                  "left, right, break or 0xNN\n",
-                 bad.c_str());
+                 ShownName(bad).c_str());
     ExitProgram(1);
   }
   h.next_key = 0;

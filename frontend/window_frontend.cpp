@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/outside_text.h"
 #include "common/runtime.h"
 #include "common/screen_console.h"
 #include "frontend/pc_keys.h"
@@ -260,11 +261,12 @@ std::string NoDisplayServerReason() {
   return "no display server could be reached" + (named.empty() ? " (DISPLAY is not set)" : named);
 }
 
-// "vistrel - ART.XB": the program and the base name of the file it was given.
+// "vistrel - ART.XB": the program and the base name of the file it was given, shown as
+// on the console.
 std::string WindowTitle() {
   std::string title = program_invocation_short_name;
   if (ParamCount() >= 1) title += " - " + std::filesystem::path(ParamStr(1)).filename().string();
-  return title;
+  return ShownName(title);
 }
 
 void ShutDownWindow() {

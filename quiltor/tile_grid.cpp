@@ -6,6 +6,7 @@
 #include "common/dos_files.h"
 #include "common/memory.h"
 #include "common/messages.h"
+#include "common/outside_text.h"
 #include "quiltor/quiltor_state.h"
 #include "xbin/sauce.h"
 
@@ -88,7 +89,7 @@ void DiscoverGrid() {
   const int32_t tile_height = first_size / (2 * int32_t{Quiltor.TileWidth});
   const int64_t picture_height = int64_t{Quiltor.Rows} * tile_height;
   if (picture_height > MaxBINLine) {
-    FatalError(
+    FatalErrorLines(
         "Combined BINS contain more lines than currently possible.\n\r"
         "Raise the value of <MaxBINLine> in the source and recompile.");
   }
@@ -141,7 +142,8 @@ int ReadTileRows(DosFile& tile, int column, int first_line, int from, int to) {
 
 void LoadTile(int column, int row) {
   const std::string name = TileName(column, row);
-  WriteText(name);
+  const std::string shown_name = ShownName(name);  // written with every line
+  WriteShown(shown_name);
   WriteChar(13);
   DosFile tile;
   DosAssign(tile, name.c_str());
@@ -154,7 +156,7 @@ void LoadTile(int column, int row) {
   const int first_line = row * Quiltor.TileHeight;
   int rows_read = 0;
   for (int i = 1; i <= Quiltor.TileHeight; ++i) {
-    WriteText(name);
+    WriteShown(shown_name);
     WriteText(" Line:");
     WriteProgressCount(static_cast<uint32_t>(i), Quiltor.TileHeight);
     if (i > rows_read && i <= rows_in_data) {

@@ -1,5 +1,6 @@
 #include "viewer/check_lines.h"
 
+#include "common/outside_text.h"
 #include "viewer/json_text.h"
 
 namespace {
@@ -11,14 +12,6 @@ struct FlagName {
 constexpr FlagName FlagNames[] = {{PaletteFlag, "palette"},   {FontFlag, "font"},
                                   {CompressFlag, "compress"}, {NonBlinkFlag, "nonblink"},
                                   {Chars512Flag, "512"},      {ReservedFlagsMask, "reserved"}};
-
-// Names and messages as they are, but a control byte in a name would break the line.
-void AppendShown(std::string& out, const std::string& text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    out.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
-  }
-}
 
 void AppendNumber(std::string& out, const char* key, uint32_t value) {
   out += ",\"";
@@ -68,10 +61,10 @@ void AppendSauceJson(std::string& out, const SauceBlock& block) {
 }  // namespace
 
 void AppendCheckText(std::string& out, const FileCheck& check) {
-  AppendShown(out, check.name);
+  out += ShownName(check.name);
   out += ": ";
   if (!check.problem.empty()) {
-    AppendShown(out, check.problem);
+    out += ShownName(check.problem);  // it may name the file
     out.push_back('\n');
     return;
   }

@@ -34,7 +34,9 @@ std::string ConvertPicture(const std::string& name, ArtLoad& art, ArtPicture& pi
 }
 
 std::string ConvertForViewing(const std::string& name) {
-  WriteLine(std::string("Converting ") + KindName(Viewer.Options.format) + " (" + name + ")...");
+  WriteText(std::string("Converting ") + KindName(Viewer.Options.format) + " (");
+  WriteName(name);
+  WriteLine(")...");
   ArtLoad art;
   ArtPicture picture;
   const std::string problem = ConvertPicture(name, art, picture);

@@ -1,12 +1,13 @@
 #pragma once
 // JSON strings for the --check lines: host file names, which are bytes that are
-// usually UTF-8, and SAUCE text, which is code page 437.
+// usually UTF-8, and SAUCE text, which is code page 437. JSON is UTF-8 whatever the
+// locale.
 #include <string>
 #include <string_view>
 
-bool IsValidUtf8(std::string_view text);
-// `text` as a JSON string: valid UTF-8 kept as it is, each byte outside it as U+FFFD;
-// quotes, backslashes and control characters escaped.
+// `text` (a name, or a message holding one) as a JSON string: valid UTF-8 kept as it
+// is, control characters as \u00XX, each byte outside valid UTF-8 as its code page 437
+// glyph (as the console shows it in a UTF-8 locale); quotes and backslashes escaped.
 void AppendJsonString(std::string& out, std::string_view text);
 // Code page 437 text as a JSON string of the glyphs the console shows for it.
 void AppendJsonCp437(std::string& out, std::string_view text);

@@ -31,7 +31,9 @@ void OpenPicture(const std::string& name) {
     Viewer.ConvertedFile = ConvertForViewing(name);
     path = Viewer.ConvertedFile;
   }
-  WriteLine("Opening XBIN (" + name + ")...");
+  WriteText("Opening XBIN (");
+  WriteName(name);
+  WriteLine(")...");
   BfOpen(Viewer.File, path.c_str(), BfModeRead);
   if (Viewer.File.Status != BfOk) FatalError("Error opening XBIN file " + name);
 }

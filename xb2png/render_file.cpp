@@ -35,8 +35,12 @@ int Threads() {
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+// The problem may name the input or the output.
 int Fail(const std::string& name, const std::string& problem, int code) {
-  WriteLine(name + ": " + problem);
+  WriteName(name);
+  WriteText(": ");
+  WriteName(problem);
+  WriteLineEnd();
   ClosePicture();
   return code;
 }
@@ -75,10 +79,20 @@ int RenderFile(const std::string& input, const std::string& output) {
   const bool written = FinishPngOutput(out, problem.empty());
   if (!written) return Fail(input, PngOutputProblem(out), 2);
   if (!problem.empty()) return Fail(input, problem, 1);
-  const std::string target = output == "-" ? "standard output" : output;
-  WriteLine(input + " -> " + target + " (" + std::to_string(job.rows.width) + " x " +
-            std::to_string(job.height) + ")");
-  for (const std::string& note : Xb2png.picture.notes) WriteLine(input + ": " + note);
+  WriteName(input);
+  WriteText(" -> ");
+  if (output == "-") {
+    WriteText("standard output");
+  } else {
+    WriteName(output);
+  }
+  WriteLine(" (" + std::to_string(job.rows.width) + " x " + std::to_string(job.height) + ")");
+  for (const std::string& note : Xb2png.picture.notes) {
+    WriteName(input);
+    WriteText(": ");
+    WriteShown(note);
+    WriteLineEnd();
+  }
   ClosePicture();
   return 0;
 }

@@ -45,7 +45,7 @@ struct PictureSource {
   bool nine_dots;                // from the options, else from the SAUCE record
   std::unique_ptr<ArtLoad> art;  // ANSI: the whole picture, drawn when opened
   uint32_t next_art_line;
-  std::vector<std::string> notes;  // what the reading had to say beside the picture
+  std::vector<std::string> notes;  // what the reading had to say beside the picture, shown text
 };
 
 struct Xb2pngState {

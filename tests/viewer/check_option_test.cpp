@@ -349,14 +349,15 @@ TEST(ViewerCheck, OkLinesGiveSizeAndFlags) {
                                 "everything.xb: ok 2x1 palette,font,compress,nonblink,512"}));
 }
 
+// Control bytes show as their code page 437 glyphs: 0Ah a ring, 1Bh an arrow, 0Dh a note.
 TEST(ViewerCheck, NamesWithControlBytesStayOnOneLine) {
   TempDir dir;
   const std::string name = "two\nlines\x1b.xb";
   WriteWholeFile(dir.File(name), Picture(0, 0, 16, 0));
   const RunResult run = RunCheck(dir, {name, "gone\r.xb"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out,
-            JoinLines({"two?lines?.xb: ok 0x0 -", "gone?.xb: Error opening XBIN file gone?.xb"}));
+  EXPECT_EQ(run.out, JoinLines({"two\u25d9lines\u2190.xb: ok 0x0 -",
+                                "gone\u266a.xb: Error opening XBIN file gone\u266a.xb"}));
 }
 
 TEST(ViewerCheck, UsageErrors) {
@@ -528,7 +529,7 @@ TEST(ViewerCheckJson, LinesParseAndCarryTheFields) {
   EXPECT_EQ(values[4]["file"].text, odd);
   EXPECT_FALSE(values[4].Has("file_bytes"));
 
-  EXPECT_EQ(values[5]["file"].text, "caf\ufffd.xb");
+  EXPECT_EQ(values[5]["file"].text, "caf\u0398.xb");  // E9h as its glyph
   EXPECT_EQ(values[5]["file_bytes"].text, "636166e92e7862");
   EXPECT_TRUE(values[5]["ok"].boolean);
 
