@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* Title = "xb2png V1.00.  XBIN, ADF and BIN pictures as PNG images";
+constexpr const char* Title = "xb2png V1.00.  XBIN, ADF, BIN and ANSI pictures as PNG images";
 
 std::string OutputInFolder(const std::string& folder, const std::string& input) {
   const size_t slash = input.find_last_of('/');

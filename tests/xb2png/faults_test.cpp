@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* Banner = "xb2png V1.00.  XBIN, ADF and BIN pictures as PNG images";
+constexpr const char* Banner = "xb2png V1.00.  XBIN, ADF, BIN and ANSI pictures as PNG images";
 
 TestPicture Valid() { return ArtPicture(80, 4, 16, CompressFlag, 1); }
 
