@@ -38,12 +38,12 @@ class TerminalTest : public testing::Test {
     WriteWholeFile(picture_, PictureWithOwnPalette());
   }
 
-  // The viewer in a pane, in 24-bit colour; afterwards the shell reports its exit code
-  // and the terminal's settings, and keeps the pane open.
+  // The viewer in a pane, in 24-bit colour and a UTF-8 locale; afterwards the shell
+  // reports its exit code and the terminal's settings, and keeps the pane open.
   void Start(TmuxSession& tmux, const std::string& file, int columns = 100, int rows = 40) {
-    const std::string command = "COLORTERM=truecolor " + std::string(XB_VISTREL_BIN) +
-                                " --display=terminal " + ShellQuote(file) +
-                                "; echo EXIT=$?; stty -a; exec sleep 600";
+    const std::string command = "COLORTERM=truecolor LC_ALL=C.UTF-8 " +
+                                std::string(XB_VISTREL_BIN) + " --display=terminal " +
+                                ShellQuote(file) + "; echo EXIT=$?; stty -a; exec sleep 600";
     ASSERT_TRUE(StartTmux(tmux, command, columns, rows));
   }
 
@@ -170,6 +170,19 @@ TEST_F(TerminalTest, FatalErrorStaysOnScreenAndGivesTheTerminalBack) {
   EXPECT_NE(
       WaitForPane(tmux_, "Execution aborted.", false).find("Vistrel V1.00.  Execution aborted."),
       std::string::npos);
+}
+
+// A name that would retitle the pane if it acted: the report on the screen shows it as
+// the console does, its UTF-8 letter as the code page 437 one, its controls as glyphs.
+TEST_F(TerminalTest, ANameIsShownNeverObeyed) {
+  const std::string name = dir_.File("caf\xc3\xa9\x1b]2;owned\x07.xb");
+  WriteWholeFile(name, PictureWithOwnPalette());
+  Start(tmux_, name);
+  const std::string menu = WaitForPane(tmux_, "All other keys quit", false);
+  EXPECT_NE(menu.find("caf\u00e9\u2190]2;owned\u2022.xb)..."), std::string::npos) << menu;
+  EXPECT_NE(Tmux(tmux_, {"display-message", "-p", "-t", "t", "#{pane_title}"}).out, "owned\n");
+  Keys("Escape");
+  ExpectEnded(tmux_, "EXIT=0");
 }
 
 TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBack) {

@@ -100,6 +100,19 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunCleanly) {
   EXPECT_NE(out.find("Freeing memory..."), std::string::npos) << out;
 }
 
+// The title shows the picture's name as the console does: its controls as glyphs.
+TEST_F(WindowTest, TitleShowsTheNameNeverItsControls) {
+  const std::string picture = dir_.File("art\x1b]0;owned\x07.xb");
+  WriteWholeFile(picture, ReadWholeFile(kPicture));
+  Child viewer;
+  const std::string id = StartWindowedViewer(viewer, x_, {}, picture, dir_.File("viewer.out"));
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(X({"/usr/bin/env", "xdotool", "getwindowname", id}).out,
+            "vistrel - art\u2190]0;owned\u2022.xb\n");
+  Type(id, "Escape");
+  EXPECT_EQ(WaitChild(viewer, 20), 0);
+}
+
 TEST_F(WindowTest, CtrlCIsCtrlBreak) {
   const std::vector<RgbImage> screens = Snapshots("");
   ASSERT_GE(screens.size(), 1u);
