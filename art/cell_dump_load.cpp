@@ -60,7 +60,7 @@ std::string ReadBin(BufferedFile& file, const std::string& name, const ArtLoadOp
   if (width == 0) width = DefaultWidth;
   art.ice = binary_text && (fields.flags & SauceIceFlag) != 0;
   // Bytes of a last partial line are left out.
-  const uint32_t lines = static_cast<uint32_t>(art.sauce.data_length) / (2 * width);
+  const uint32_t lines = static_cast<uint32_t>(BinDataLength(art.sauce)) / (2 * width);
   CanvasStart(art.canvas, width, options.max_cells);
   BfSeek(file, 0);
   return ReadCells(file, width, lines, "BIN", art.canvas);
@@ -101,6 +101,16 @@ std::string LoadBinFile(const std::string& name, const ArtLoadOptions& options, 
   std::string problem = ReadBin(file, name, options, art);
   BfClose(file);
   return problem;
+}
+
+int32_t BinDataLength(const SauceBlock& sauce) {
+  if (!sauce.present) return sauce.data_length;
+  SauceFields fields;
+  ReadSauceFields(sauce.record, fields);
+  if (fields.file_size == 0 || fields.file_size >= static_cast<uint32_t>(sauce.data_length)) {
+    return sauce.data_length;
+  }
+  return static_cast<int32_t>(fields.file_size);
 }
 
 std::string LoadAdfFile(const std::string& name, const ArtLoadOptions& options, ArtLoad& art) {

@@ -8,4 +8,8 @@
 #include "art/art_load.h"
 
 std::string LoadBinFile(const std::string& name, const ArtLoadOptions& options, ArtLoad& art);
+// The bytes of a BIN's cells, by its trailer: all in front of it, or fewer when the
+// record's file size leaves padding out. A size of 0, or one past the trailer, is a
+// writer's slip and counts for nothing.
+int32_t BinDataLength(const SauceBlock& sauce);
 std::string LoadAdfFile(const std::string& name, const ArtLoadOptions& options, ArtLoad& art);

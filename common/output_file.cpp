@@ -1,8 +1,13 @@
 #include "common/output_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "common/dos_files.h"
 #include "common/runtime.h"
@@ -16,31 +21,54 @@ constexpr size_t RandomLetters = 6;
 // Names taken by other files in a row before the folder counts as unusable.
 constexpr int CreateAttempts = 32;
 
-// The temporary file being written (one at a time), in a static buffer so that a
-// signal handler can remove it: `pending` is set only once the name is complete, and
-// the name changes only while it is clear.
+// Temporary files unfinished at once: the viewer's converted picture stays for the whole
+// run while its snapshots are written.
+constexpr int MaxUnfinished = 2;
+
+// A temporary file being written, in a static buffer so that a signal handler can
+// remove it: `pending` is set only once the name is complete, and the name changes only
+// while it is clear.
 struct PendingOutput {
   char name[MaxName + 1];
   volatile sig_atomic_t pending;
+};
+
+struct UnfinishedOutputs {
+  PendingOutput files[MaxUnfinished];
   bool exit_hook_armed;
   bool signal_undo_armed;
 };
 
-PendingOutput unfinished;
+UnfinishedOutputs unfinished;
 
 void RemoveInSignalHandler() {
-  if (unfinished.pending) DosDelete(unfinished.name);
+  for (PendingOutput& file : unfinished.files) {
+    if (file.pending) DosDelete(file.name);
+  }
 }
 
 void RemoveAtExit() {
   unfinished.exit_hook_armed = false;
-  if (!unfinished.pending) return;
-  DosDelete(unfinished.name);
-  unfinished.pending = 0;
+  for (PendingOutput& file : unfinished.files) {
+    if (!file.pending) continue;
+    DosDelete(file.name);
+    file.pending = 0;
+  }
 }
 
-bool IsUnfinished(const std::string& temporary) {
-  return unfinished.pending && temporary == unfinished.name;
+// The slot of an unfinished temporary file, or nullptr.
+PendingOutput* Unfinished(const std::string& temporary) {
+  for (PendingOutput& file : unfinished.files) {
+    if (file.pending && temporary == file.name) return &file;
+  }
+  return nullptr;
+}
+
+PendingOutput* FreeSlot() {
+  for (PendingOutput& file : unfinished.files) {
+    if (!file.pending) return &file;
+  }
+  return nullptr;
 }
 
 // ".NAME.XXXXXX" beside the output: hidden, and never a name the output could have. The
@@ -58,23 +86,31 @@ std::string TemporaryName(const std::string& output, std::mt19937& random) {
   return name;
 }
 
-// Creates the file and marks it for removal with no signal in between.
-bool CreateAndRegister(const std::string& name) {
+// Creates the file and marks it for removal in `slot` with no signal in between.
+bool CreateAndRegister(const std::string& name, PendingOutput& slot) {
   DosFile file;
   DosAssign(file, name.c_str());
   HoldEndingSignals(true);
   const bool created = DosCreateNew(file);
+  const int create_error = errno;
   if (created) {
-    std::memcpy(unfinished.name, name.c_str(), name.size() + 1);
-    unfinished.pending = 1;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    slot.pending = 1;
   }
   HoldEndingSignals(false);
   if (created) DosClose(file);
+  errno = create_error;
   return created;
 }
 
-// A new temporary file named for `output`, registered for removal.
+// A new temporary file named for `output`, registered for removal; on failure errno
+// says why, for the programs that give the host's reason.
 std::string StartTemporary(const std::string& output) {
+  PendingOutput* slot = FreeSlot();
+  if (slot == nullptr) {
+    errno = EBUSY;
+    return {};
+  }
   if (!unfinished.signal_undo_armed) {
     OnEndingSignals(RemoveInSignalHandler);
     unfinished.signal_undo_armed = true;
@@ -86,18 +122,29 @@ std::string StartTemporary(const std::string& output) {
   static std::mt19937 random{std::random_device{}()};
   for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
     const std::string name = TemporaryName(output, random);
-    if (name.empty()) return {};
-    if (CreateAndRegister(name)) return name;
+    if (name.empty()) {
+      errno = ENAMETOOLONG;
+      return {};
+    }
+    if (CreateAndRegister(name, *slot)) return name;
     // Only a name already taken is worth another try.
-    if (DosNameKind(name.c_str()) == NameMissing) return {};
+    const int create_error = errno;
+    if (DosNameKind(name.c_str()) == NameMissing) {
+      errno = create_error;
+      return {};
+    }
   }
+  errno = EEXIST;
   return {};
 }
 
 }  // namespace
 
 std::string StartOutputFile(const std::string& output) {
-  if (output.size() > MaxName || unfinished.pending) return {};
+  if (output.size() > MaxName) {
+    errno = ENAMETOOLONG;
+    return {};
+  }
   // A device, a FIFO or a terminal takes the data itself; there is nothing to replace.
   if (DosNameKind(output.c_str()) == NameOtherKind) return output;
   return StartTemporary(output);
@@ -105,21 +152,40 @@ std::string StartOutputFile(const std::string& output) {
 
 std::string StartTemporaryFile(const std::string& folder, const std::string& stem) {
   const std::string output = folder + "/" + stem;
-  if (output.size() > MaxName || unfinished.pending) return {};
+  if (output.size() > MaxName) {
+    errno = ENAMETOOLONG;
+    return {};
+  }
   return StartTemporary(output);
 }
 
 bool CommitOutputFile(const std::string& temporary, const std::string& output) {
-  if (!IsUnfinished(temporary)) return temporary == output;
+  PendingOutput* file = Unfinished(temporary);
+  if (file == nullptr) return temporary == output;
   // Cleared only after the rename: a signal in between finds no file of that name.
-  const bool renamed = DosRename(unfinished.name, output.c_str());
-  if (!renamed) DosDelete(unfinished.name);
-  unfinished.pending = 0;
+  const bool renamed = DosRename(file->name, output.c_str());
+  const int rename_error = errno;
+  if (!renamed) DosDelete(file->name);
+  file->pending = 0;
+  errno = rename_error;
   return renamed;
 }
 
 void AbandonOutputFile(const std::string& temporary) {
-  if (!IsUnfinished(temporary)) return;
-  DosDelete(unfinished.name);
-  unfinished.pending = 0;
+  PendingOutput* file = Unfinished(temporary);
+  if (file == nullptr) return;
+  DosDelete(file->name);
+  file->pending = 0;
+}
+
+std::string PrepareOutputFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error && !std::filesystem::is_directory(folder, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (!error && ::access(folder.c_str(), W_OK | X_OK) != 0) {
+    error = std::error_code(errno, std::generic_category());
+  }
+  return error ? error.message() : std::string();
 }

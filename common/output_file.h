@@ -5,13 +5,14 @@
 #include <string>
 
 // A temporary name in the output's folder for `output`, created empty and registered for
-// removal; empty when it cannot be created (or another is still unfinished). An output
-// that exists and is not a regular file (a device, a FIFO) is written directly: its own
-// name is returned, and committing or abandoning it does nothing.
+// removal; empty when it cannot be created (or two others are still unfinished), with
+// errno saying why. An output that exists and is not a regular file (a device, a FIFO)
+// is written directly: its own name is returned, and committing or abandoning it does
+// nothing.
 std::string StartOutputFile(const std::string& output);
 // Renames the finished temporary file onto the output; false when that fails (the
-// temporary file is then removed). A link at the output's name is replaced by the file,
-// as a move replaces it; the file it named stays as it was.
+// temporary file is then removed, and errno says why). A link at the output's name is
+// replaced by the file, as a move replaces it; the file it named stays as it was.
 bool CommitOutputFile(const std::string& temporary, const std::string& output);
 // A new file in `folder` for data only this run reads (never committed), named after
 // `stem`, registered for removal as an output's temporary file is; empty when it cannot
@@ -19,3 +20,7 @@ bool CommitOutputFile(const std::string& temporary, const std::string& output);
 std::string StartTemporaryFile(const std::string& folder, const std::string& stem);
 // Removes an unfinished temporary file.
 void AbandonOutputFile(const std::string& temporary);
+// Makes `folder`, with its parents, when it is missing; empty when it is a folder that
+// takes new files, else the reason. For a run that must stop before it starts rather
+// than fail at each output.
+std::string PrepareOutputFolder(const std::string& folder);

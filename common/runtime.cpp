@@ -60,3 +60,5 @@ void CheckBreak() {
   WriteLineEnd();
   ExitProgram(255);
 }
+
+bool BreakRequested() { return BreakPending(); }

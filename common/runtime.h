@@ -10,6 +10,9 @@ void AtProgramExit(void (*hook)());
 [[noreturn]] void RuntimeError(int number, const void* address);
 // Acts on a pending Ctrl-Break: "^C", line end, exit code 255.
 void CheckBreak();
+// Whether a Ctrl-Break is pending, for work on other threads: they stop at once and
+// leave CheckBreak to the main thread.
+bool BreakRequested();
 
 // Run-time error numbers.
 constexpr int RtDiskRead = 100;

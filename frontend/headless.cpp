@@ -1,14 +1,10 @@
 #include "frontend/headless.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "common/output_file.h"
 #include "common/outside_text.h"
 #include "common/runtime.h"
 #include "frontend/key_names.h"
@@ -62,17 +58,10 @@ void WaitForKey() {
 // Made ready before the program starts, so that snapshots that could never be written
 // stop the run instead of being lost one by one.
 void PrepareSnapshotFolder(const std::string& dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (!error && !std::filesystem::is_directory(dir, error)) {
-    error = std::make_error_code(std::errc::not_a_directory);
-  }
-  if (!error && ::access(dir.c_str(), W_OK | X_OK) != 0) {
-    error = std::error_code(errno, std::generic_category());
-  }
-  if (!error) return;
+  const std::string problem = PrepareOutputFolder(dir);
+  if (problem.empty()) return;
   std::fprintf(stderr, "Cannot write snapshots into %s: %s\n", ShownName(dir).c_str(),
-               error.message().c_str());
+               problem.c_str());
   ExitProgram(1);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/output_file.h"
 #include "frontend/indexed_frame.h"
 
 namespace {
@@ -85,9 +86,15 @@ bool EncodePng(const Frame& frame, std::vector<uint8_t>& png) {
 bool WriteSnapshotPng(const std::string& path, const Frame& frame) {
   std::vector<uint8_t> png;
   if (!EncodePng(frame, png)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
+  // Whole or not at all, as every output: a snapshot cut short is never left behind.
+  const std::string temporary = StartOutputFile(path);
+  if (temporary.empty()) return false;
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  const bool closed = file && std::fclose(file) == 0;
+  if (!written || !closed) {
+    AbandonOutputFile(temporary);
+    return false;
+  }
+  return CommitOutputFile(temporary, path);
 }

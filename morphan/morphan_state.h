@@ -18,6 +18,7 @@ struct MorphanState {
   int32_t DataLength;
   uint16_t Lines;  // picture lines, the XBIN's Height
 
+  std::string XbinFile;  // what is written: a temporary file, or the device named
   BufferedFile Xbin;
   XbinHeader Header;
   uint8_t AdfPalette[AdfPaletteSize];

@@ -1,22 +1,43 @@
 #include "morphan/write_xbin.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/console.h"
 #include "common/dos_files.h"
 #include "common/messages.h"
+#include "common/output_file.h"
+#include "common/runtime.h"
 #include "morphan/morphan_state.h"
 #include "xbin/compress_line.h"
+#include "xbin/xbin_check.h"
 
 namespace {
+
+// The 16 entries the XBIN takes must be values the viewer accepts: one that is not is
+// refused with its message before any output exists.
+void ReadPalette() {
+  BfRead(Morphan.Adf, Morphan.AdfPalette, AdfPaletteSize);
+  if (Morphan.Adf.Status != BfOk) FatalError("Error reading palette from ADF file");
+  uint8_t palette[PaletteSize];
+  for (int i = 0; i < 16; ++i) {
+    std::memcpy(palette + 3 * i, Morphan.AdfPalette + 3 * AdfPaletteMap[i], 3);
+  }
+  const std::string problem = XbinPaletteProblem(palette);
+  if (!problem.empty()) FatalError(problem);
+}
 
 // Creating the output over the input would truncate the ADF before it is read.
 bool OutputIsTheAdf() { return DosSameFile(Morphan.AdfName.c_str(), Morphan.XbinName.c_str()); }
 
+// The XBIN is written into a temporary file beside it, which takes its name only once
+// complete; every fatal error on the way removes it.
 void CreateXbin() {
   WriteLine("Creating XBIN...");
   if (OutputIsTheAdf()) FatalError("Error creating XBIN file " + Morphan.XbinName);
-  BfCreate(Morphan.Xbin, Morphan.XbinName.c_str());
+  Morphan.XbinFile = StartOutputFile(Morphan.XbinName);
+  if (Morphan.XbinFile.empty()) FatalError("Error creating XBIN file " + Morphan.XbinName);
+  BfCreate(Morphan.Xbin, Morphan.XbinFile.c_str());
   if (Morphan.Xbin.Status != BfOk) FatalError("Error creating XBIN file " + Morphan.XbinName);
 }
 
@@ -36,11 +57,9 @@ void WriteHeader() {
   if (Morphan.Xbin.Status != BfOk) FatalError("Error writing XBIN file");
 }
 
-// Values are copied as they are, without any range check or scaling.
+// Values are copied as they are, without scaling.
 void CopyPalette() {
   WriteLine("Copying palette from ADF to XBIN...");
-  BfRead(Morphan.Adf, Morphan.AdfPalette, AdfPaletteSize);
-  if (Morphan.Adf.Status != BfOk) FatalError("Error reading palette from ADF file");
   for (const uint8_t entry : AdfPaletteMap) {
     BfWrite(Morphan.Xbin, Morphan.AdfPalette + 3 * entry, 3);
     if (Morphan.Xbin.Status != BfOk) FatalError("Error writing palette in XBIN file");
@@ -70,6 +89,7 @@ void ConvertImage() {
 }  // namespace
 
 void WriteConvertedXbin() {
+  ReadPalette();
   CreateXbin();
   WriteHeader();
   CopyPalette();
@@ -80,5 +100,10 @@ void WriteConvertedXbin() {
   // a report of success.
   BfClose(Morphan.Xbin);
   if (Morphan.Xbin.Status != BfOk) FatalError("Error writing XBIN file");
+  // A Ctrl-Break while the file was written ends the run here, its temporary file removed.
+  CheckBreak();
+  if (!CommitOutputFile(Morphan.XbinFile, Morphan.XbinName)) {
+    FatalError("Error creating XBIN file " + Morphan.XbinName);
+  }
   WriteLine("Conversion complete.");
 }

@@ -1,6 +1,6 @@
 #include "platform/keyboard.h"
 
-#include <csignal>
+#include <atomic>
 #include <deque>
 
 namespace {
@@ -15,8 +15,10 @@ KeyboardState& Keyboard() {
   return state;
 }
 
-// Kept outside the state struct: a signal handler may only touch a lock-free atomic.
-volatile std::sig_atomic_t break_flag = 0;
+// Kept outside the state struct: a signal handler may only touch a lock-free atomic,
+// and worker threads read it too.
+std::atomic<int> break_flag{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 }  // namespace
 

@@ -18,7 +18,7 @@ bool KeyboardEmpty();
 void KeyboardSetWaiter(void (*wait_for_key)());
 void KeyboardWait();
 
-// Ctrl-Break: safe to raise from a signal handler.
+// Ctrl-Break: safe to raise from a signal handler and to read from any thread.
 void BreakRaise();
 bool BreakPending();
 void BreakClear();

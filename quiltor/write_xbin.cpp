@@ -5,6 +5,8 @@
 #include "common/console.h"
 #include "common/dos_files.h"
 #include "common/messages.h"
+#include "common/output_file.h"
+#include "common/runtime.h"
 #include "quiltor/quiltor_state.h"
 #include "quiltor/tile_grid.h"
 #include "xbin/compress_line.h"
@@ -20,7 +22,11 @@ void WriteCombinedXbin() {
       }
     }
   }
-  BfCreate(out, name.c_str());
+  // Written into a temporary file beside it, which takes the name only once complete;
+  // every fatal error on the way removes it.
+  const std::string file = StartOutputFile(name);
+  if (file.empty()) FatalError("Error creating XBIN file " + name);
+  BfCreate(out, file.c_str());
   if (out.Status != BfOk) FatalError("Error creating XBIN file " + name);
 
   // Width and Height already hold the picture's size; the default font and palette.
@@ -51,5 +57,8 @@ void WriteCombinedXbin() {
   // end in a report of success.
   BfClose(out);
   if (out.Status != BfOk) FatalError("Error Writing XBIN File");
+  // A Ctrl-Break while the file was written ends the run here, its temporary file removed.
+  CheckBreak();
+  if (!CommitOutputFile(file, name)) FatalError("Error creating XBIN file " + name);
   WriteLine("Conversion complete.");
 }

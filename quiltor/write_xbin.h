@@ -2,5 +2,5 @@
 // Writing the combined picture as one compressed XBIN named after the base name.
 
 // Creates the output, writes the header and every picture line compressed, and
-// closes it; every failure is fatal.
+// closes it; it takes its name only once complete. Every failure is fatal.
 void WriteCombinedXbin();

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "common/console.h"
 #include "common/messages.h"
+#include "common/output_file.h"
+#include "common/outside_text.h"
 #include "common/runtime.h"
 #include "common/start_run_time.h"
 #include "xb2png/options.h"
@@ -13,10 +16,14 @@ namespace {
 
 constexpr const char* Title = "xb2png V1.00.  XBIN, ADF, BIN and ANSI pictures as PNG images";
 
-std::string OutputInFolder(const std::string& folder, const std::string& input) {
-  const size_t slash = input.find_last_of('/');
-  const std::string base = slash == std::string::npos ? input : input.substr(slash + 1);
-  return folder + "/" + base + ".png";
+// Made before anything is rendered, as the snapshots' folder is: a folder that can take
+// no PNG stops the run before it starts instead of failing once for each file.
+void PrepareFolder(const std::string& folder) {
+  const std::string problem = PrepareOutputFolder(folder);
+  if (problem.empty()) return;
+  std::fprintf(stderr, "Cannot write PNG images into %s: %s\n", ShownName(folder).c_str(),
+               problem.c_str());
+  ExitProgram(1);
 }
 
 }  // namespace
@@ -26,14 +33,13 @@ int main(int argc, char** argv) {
   ParseXb2pngCommandLine(argc, argv);
   StartRunTime();
   const Xb2pngOptions& options = Xb2png.options;
+  if (!options.output_dir.empty()) PrepareFolder(options.output_dir);
   // The image on standard output leaves the messages to standard error.
-  if (options.output == "-") ConsoleToStandardError();
+  if (options.outputs.front() == "-") ConsoleToStandardError();
   WriteLine(Title);
   int worst = 0;
-  for (const std::string& input : options.inputs) {
-    const std::string output =
-        options.output_dir.empty() ? options.output : OutputInFolder(options.output_dir, input);
-    worst = std::max(worst, RenderFile(input, output));
+  for (size_t i = 0; i < options.inputs.size(); ++i) {
+    worst = std::max(worst, RenderFile(options.inputs[i], options.outputs[i]));
   }
   ExitProgram(worst);
 }

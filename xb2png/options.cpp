@@ -1,10 +1,12 @@
 #include "xb2png/options.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/outside_text.h"
 #include "common/runtime.h"
 #include "xb2png/xb2png_state.h"
 
@@ -105,10 +107,29 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
 
 constexpr OptionGroup Xb2pngOptionGroup{OptionsText, TakeOption};
 
-// As the run time refuses a bad option: on standard error, exit code 1.
+// As the run time refuses a bad option: on standard error, exit code 1. The problem
+// may name inputs.
 [[noreturn]] void Reject(const std::string& problem) {
-  std::fprintf(stderr, "%s\nUsage: %s\n", problem.c_str(), Usage);
+  std::fprintf(stderr, "%s\nUsage: %s\n", ShownName(problem).c_str(), Usage);
   ExitProgram(1);
+}
+
+std::string PngNameInFolder(const std::string& folder, const std::string& input) {
+  const size_t slash = input.find_last_of('/');
+  const std::string base = slash == std::string::npos ? input : input.substr(slash + 1);
+  return folder + "/" + base + ".png";
+}
+
+// Two inputs rendered into one output: the second would replace the first.
+void RejectSharedOutputs(const Xb2pngOptions& options) {
+  std::map<std::string, std::string> input_of;
+  for (size_t i = 0; i < options.inputs.size(); ++i) {
+    const auto [found, added] = input_of.emplace(options.outputs[i], options.inputs[i]);
+    if (!added) {
+      Reject(found->second + " and " + options.inputs[i] + " would both be rendered into " +
+             found->first);
+    }
+  }
 }
 
 }  // namespace
@@ -123,9 +144,13 @@ void ParseXb2pngCommandLine(int argc, char** argv) {
     options.output_dir = arguments[1];
     options.inputs.assign(arguments.begin() + 2, arguments.end());
     if (options.inputs.empty()) Reject("No input given");
+    for (const std::string& input : options.inputs) {
+      options.outputs.push_back(PngNameInFolder(options.output_dir, input));
+    }
+    RejectSharedOutputs(options);
     return;
   }
   if (arguments.empty() || arguments.size() > 2) Reject("Give one INPUT and at most one OUTPUT");
   options.inputs = {arguments[0]};
-  options.output = arguments.size() == 2 ? arguments[1] : arguments[0] + ".png";
+  options.outputs = {arguments.size() == 2 ? arguments[1] : arguments[0] + ".png"};
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "art/art_picture.h"
+#include "art/cell_dump_load.h"
 #include "xb2png/xb2png_state.h"
 #include "xbin/adf_layout.h"
 #include "xbin/line_decode.h"
@@ -91,40 +92,16 @@ std::string OpenXbin() {
   return std::string(XbinCheckUncompressedImage(p.file, p.parts.header));
 }
 
-// The trailer off the data; false with the message in `problem`. A cell dump is taken
-// more leniently than an ADF: one too short for a trailer has none, and padding in front
-// of a trailer whose record leaves it out is left out as well.
-bool DataLength(const std::string& kind, bool cell_dump, int32_t& length, SauceTrailer& trailer,
-                std::string& problem) {
-  PictureSource& p = Xb2png.picture;
-  const int32_t size = BfSize(p.file);
-  if (p.file.Status != BfOk) {
-    problem = "Error determining size of " + kind + " file";
-    return false;
-  }
-  const SauceStatus status = FindSauceTrailer(p.file, size, trailer);
-  if (status == SauceTooShort && cell_dump) {
-    length = size;
-    return true;
-  }
-  const int64_t recorded = SauceRecordedSize(trailer);
-  if (status == SauceSizeMismatch && cell_dump && recorded < trailer.DataLength) {
-    length = static_cast<int32_t>(recorded);
-    return true;
-  }
-  problem = SauceProblemText(status, kind);
-  length = trailer.DataLength;
-  return problem.empty();
-}
-
 std::string OpenAdf() {
   PictureSource& p = Xb2png.picture;
-  int32_t length = 0;
+  const int32_t size = BfSize(p.file);
+  if (p.file.Status != BfOk) return "Error determining size of ADF file";
+  // The trailer taken off as strictly as the converter takes it.
   SauceTrailer trailer;
-  std::string problem;
-  if (!DataLength("ADF", false, length, trailer, problem)) return problem;
+  std::string problem = SauceProblemText(FindSauceTrailer(p.file, size, trailer), "ADF");
+  if (!problem.empty()) return problem;
   uint16_t lines = 0;
-  if (!AdfLineCount(length, lines)) return "Number of lines in ADF file out of range";
+  if (!AdfLineCount(trailer.DataLength, lines)) return "Number of lines in ADF file out of range";
   uint8_t palette[AdfPaletteSize];
   BfSeek(p.file, AdfPaletteStart);
   BfRead(p.file, palette, AdfPaletteSize);
@@ -147,28 +124,28 @@ std::string OpenAdf() {
   return {};
 }
 
+// The cells and the trailer found as the viewer's --format=bin finds them.
 std::string OpenBin() {
   PictureSource& p = Xb2png.picture;
-  int32_t length = 0;
-  SauceTrailer trailer;
-  std::string problem;
-  if (!DataLength("BIN", true, length, trailer, problem)) return problem;
+  const int32_t size = BfSize(p.file);
+  if (p.file.Status != BfOk) return "Error determining size of BIN file";
+  SauceBlock sauce;
+  if (!ReadSauceBlock(p.file, size, sauce)) return "Error reading SAUCE info from BIN file";
+  SauceFields fields{};
+  if (sauce.present) ReadSauceFields(sauce.record, fields);
+  const bool binary_text = fields.data_type == SauceBinaryText;
   int width = Xb2png.options.bin_width;
-  if (width == 0) width = SauceBinaryTextWidth(trailer);
+  if (width == 0 && binary_text) width = 2 * fields.file_type;
   if (width == 0) width = DefaultBinWidth;
   p.parts.header = XbinHeaderBlank();
   p.parts.header.fontsize = 16;
   p.parts.font_chars = 256;
   // A BIN has no header: its record says whether bit 7 is blink and how letters are spaced.
-  const bool binary_text =
-      trailer.Present && trailer.Record[SauceDataTypeOffset] == SauceBinaryText;
-  if (binary_text && (trailer.Record[SauceTFlagsOffset] & SauceIceFlag) != 0) {
-    p.parts.header.flags |= NonBlinkFlag;
-  }
-  p.nine_dots = NineDots(trailer.Present ? trailer.Record : nullptr);
+  if (binary_text && (fields.flags & SauceIceFlag) != 0) p.parts.header.flags |= NonBlinkFlag;
+  p.nine_dots = NineDots(sauce.present ? sauce.record : nullptr);
   p.width = static_cast<uint32_t>(width);
   // Bytes of a last partial line are left out.
-  p.lines = static_cast<uint32_t>(length) / (2 * p.width);
+  p.lines = static_cast<uint32_t>(BinDataLength(sauce)) / (2 * p.width);
   if (p.lines == 0) p.width = 0;
   p.image_start = 0;
   return {};

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/runtime.h"
 #include "xb2png/picture_input.h"
 #include "xb2png/png_image.h"
 #include "xb2png/png_start.h"
@@ -76,6 +77,8 @@ bool RenderBand(const PictureRows& rows, z_stream& z, Band& band, uint8_t* dots,
   for (uint32_t line = 0; line < band.line_count; ++line) {
     const uint8_t* cells = band.cells.data() + line * line_bytes;
     for (int y = 0; y < rows.style.char_height; ++y) {
+      // A Ctrl-Break cuts the band short; the writer sees it as well and writes no more.
+      if (BreakRequested()) return true;
       RenderPictureRow(rows, cells, y, dots, row + 1);
       for (int k = 0; k < rows.scale; ++k) {
         band.adler = adler32_z(band.adler, row, row_length);
@@ -157,7 +160,8 @@ bool FillBand(BandWork& work, size_t slot, uint32_t index, const Bands& plan) {
   return true;
 }
 
-enum class BandsOutcome { Done, ReadFailed, DeflateFailed, PngFailed };
+// Stopped: by a Ctrl-Break, acted on once the workers are gone.
+enum class BandsOutcome { Done, Stopped, ReadFailed, DeflateFailed, PngFailed };
 
 BandsOutcome RunBands(BandWork& work, const Bands& plan, LibPng& lib, PngOutput& out) {
   const size_t ring_size = work.ring.size();
@@ -174,7 +178,8 @@ BandsOutcome RunBands(BandWork& work, const Bands& plan, LibPng& lib, PngOutput&
     Band& band = work.ring[written % ring_size];
     {
       std::unique_lock lock(work.mutex);
-      work.band_done.wait(lock, [&] { return band.done; });
+      work.band_done.wait(lock, [&] { return band.done || BreakRequested(); });
+      if (BreakRequested()) return BandsOutcome::Stopped;
       if (work.deflate_failed) return BandsOutcome::DeflateFailed;
     }
     if (!WriteChunk(lib, "IDAT", band.deflated.data(), band.deflated_size)) {
@@ -210,10 +215,13 @@ std::string WritePictureInBands(const PngJob& job, PngOutput& out) {
   }
   work.work_ready.notify_all();
   for (std::thread& worker : workers) worker.join();
+  // With the workers gone, a Ctrl-Break ends the run here.
+  CheckBreak();
   switch (outcome) {
     case BandsOutcome::Done: return {};
     case BandsOutcome::ReadFailed: return "Error reading " + Xb2png.picture.kind + " image data";
     case BandsOutcome::DeflateFailed: return "Error compressing the picture";
+    case BandsOutcome::Stopped:
     case BandsOutcome::PngFailed: break;
   }
   return "The PNG library failed";

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/runtime.h"
 #include "xb2png/picture_input.h"
 #include "xb2png/png_start.h"
 #include "xb2png/xb2png_state.h"
@@ -45,6 +46,8 @@ RowsOutcome WriteRows(LibPng& lib, const PngJob& job, const PngOutput& out, uint
   for (uint32_t line = 0; line < job.line_count && out.error == 0; ++line) {
     if (!ReadPictureLine(cells)) return RowsOutcome::ReadFailed;
     for (int y = 0; y < rows.style.char_height; ++y) {
+      // A Ctrl-Break ends the run between rows, the output's temporary file removed.
+      CheckBreak();
       RenderPictureRow(rows, cells, y, dots, row);
       for (int k = 0; k < rows.scale; ++k) png_write_row(lib.png, row);
     }

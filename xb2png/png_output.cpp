@@ -7,21 +7,12 @@
 #include <cstring>
 
 #include "common/dos_files.h"
+#include "common/output_file.h"
 #include "common/runtime.h"
 
 namespace {
 
 constexpr size_t BufferSize = size_t{1} << 20;
-
-// The output being written, for removal on an early exit.
-PngOutput* unfinished = nullptr;
-bool removal_registered = false;
-
-void RemoveUnfinished() {
-  if (unfinished && unfinished->created) ::unlink(unfinished->name.c_str());
-  unfinished = nullptr;
-  removal_registered = false;
-}
 
 // Writes all of `count` bytes, keeping the first failure.
 void WriteAll(PngOutput& out, const uint8_t* data, size_t count) {
@@ -55,15 +46,17 @@ std::string OpenPngOutput(PngOutput& out, const std::string& name, const std::st
       return "Standard output is the input " + input + ": not written";
     return {};
   }
-  // Creating the output over the input would truncate the picture before it is read.
+  // The output put in the input's place would lose the picture.
   if (DosSameFile(name.c_str(), input.c_str()))
     return "Error creating " + name + ": it is the input";
-  out.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out.fd < 0) return "Error creating " + name + ": " + std::strerror(errno);
-  out.created = true;
-  if (!removal_registered) AtProgramExit(RemoveUnfinished);
-  removal_registered = true;
-  unfinished = &out;
+  out.file = StartOutputFile(name);
+  if (out.file.empty()) return "Error creating " + name + ": " + std::strerror(errno);
+  out.fd = ::open(out.file.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out.fd < 0) {
+    const int open_error = errno;
+    AbandonOutputFile(out.file);
+    return "Error creating " + name + ": " + std::strerror(open_error);
+  }
   return {};
 }
 
@@ -80,11 +73,16 @@ void PngOutputWrite(PngOutput& out, const void* data, size_t count) {
 
 bool FinishPngOutput(PngOutput& out, bool complete) {
   if (complete) Flush(out);
-  if (out.created) {
+  if (out.name != "-") {
     if (::close(out.fd) != 0 && out.error == 0) out.error = errno;
-    if (out.error != 0 || !complete) ::unlink(out.name.c_str());
+    if (out.error != 0 || !complete) {
+      AbandonOutputFile(out.file);
+    } else {
+      // A Ctrl-Break while the file was written ends the run here, its output removed.
+      CheckBreak();
+      if (!CommitOutputFile(out.file, out.name)) out.error = errno;
+    }
   }
-  if (unfinished == &out) unfinished = nullptr;
   out.fd = -1;
   return out.error == 0;
 }

@@ -28,7 +28,7 @@ struct Xb2pngOptions {
   int jobs = 0;            // threads; 1 writes through libpng's row interface
   std::string output_dir;  // -o DIR: each input into DIR
   std::vector<std::string> inputs;
-  std::string output;  // the one input's output; "-" for standard output
+  std::vector<std::string> outputs;  // each input's; "-" for standard output
 };
 
 // Where a picture's cells come from, once its kind is known and it passed its checks.

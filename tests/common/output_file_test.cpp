@@ -81,16 +81,21 @@ TEST_F(OutputFile, OnlyTheUnfinishedTemporaryIsEverRemovedOrRenamed) {
   EXPECT_FALSE(CommitOutputFile("art/other.ans", "art/pic.xb"));
   const std::string first = StartOutputFile("art/pic.xb");
   ASSERT_FALSE(first.empty());
-  // One at a time: the first stays registered for removal.
-  EXPECT_EQ(StartOutputFile("art/second.xb"), "");
-  AbandonOutputFile("art/other.ans");
-  EXPECT_EQ(Names(), (std::set<std::string>{"art/other.ans", "art/pic.xb", first}));
-  AbandonOutputFile(first);
+  // Two at a time (the viewer's converted picture and a snapshot): both stay registered
+  // for removal, and a third waits until one is done.
   const std::string second = StartOutputFile("art/second.xb");
-  EXPECT_FALSE(second.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(StartOutputFile("art/third.xb"), "");
+  AbandonOutputFile("art/other.ans");
+  EXPECT_EQ(Names(), (std::set<std::string>{"art/other.ans", "art/pic.xb", first, second}));
+  AbandonOutputFile(first);
+  EXPECT_TRUE(fake.Exists(second));
+  const std::string third = StartOutputFile("art/third.xb");
+  EXPECT_FALSE(third.empty());
   AbandonOutputFile(second);
+  AbandonOutputFile(third);
   EXPECT_EQ(Names(), (std::set<std::string>{"art/other.ans", "art/pic.xb"}));
-  EXPECT_EQ(fake.counts.removals, 2);
+  EXPECT_EQ(fake.counts.removals, 3);
 }
 
 // The start of the temporary name of an output in `folder` whose stem is cut to `kept`

@@ -57,11 +57,11 @@ TEST(MorphanConversion, WrongNumberOfArgumentsShowsUsage) {
   }
 }
 
-// Header, palette and font exactly as expected; palette values above 63 pass unchanged.
+// Header, palette and font exactly as expected.
 TEST(MorphanConversion, HeaderPaletteMapAndFontByteByByte) {
   TempDir dir;
   std::vector<uint8_t> adf = MakeAdf(25, 0, 9);
-  for (size_t i = 1; i <= 192; ++i) adf[i] = static_cast<uint8_t>(i * 37 + 5);
+  for (size_t i = 1; i <= 192; ++i) adf[i] = static_cast<uint8_t>((i * 37 + 5) % 64);
   WriteWholeFile(dir.File("ART.ADF"), adf);
   const RunResult run = RunMorphan(dir, {"ART.ADF", "ART.XB"});
   ASSERT_EQ(run.exit_code, 0) << run.out;

@@ -181,18 +181,19 @@ TEST(SeveralInputs, ALineEachIntoTheFolderAndTheWorstExitCode) {
   WriteWholeFile(dir.File("a.xb"), XbinBytes(Valid()));
   WriteWholeFile(dir.File("bad.xb"), WithHeaderByte(0, 'x'));
   std::filesystem::create_directory(dir.File("out"));
-  const RunResult run = RunXb2png(dir, {"-o", "out", "a.xb", "bad.xb", "missing.bin", "a.xb"});
+  const RunResult run = RunXb2png(dir, {"-o", "out", "a.xb", "bad.xb", "missing.bin"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(
-      SplitLines(run.out),
-      (std::vector<std::string>{
-          Banner, "a.xb -> out/a.xb.png (640 x 64)", "bad.xb: File is not an eXtended BIN",
-          "missing.bin: Error opening BIN file missing.bin", "a.xb -> out/a.xb.png (640 x 64)"}));
+  EXPECT_EQ(SplitLines(run.out),
+            (std::vector<std::string>{Banner, "a.xb -> out/a.xb.png (640 x 64)",
+                                      "bad.xb: File is not an eXtended BIN",
+                                      "missing.bin: Error opening BIN file missing.bin"}));
   EXPECT_EQ(ReadRender(dir.File("out/a.xb.png")).height, 64);
   EXPECT_FALSE(FileExists(dir.File("out/bad.xb.png")));
 
+  // A missing folder is made.
   const RunResult no_folder = RunXb2png(dir, {"-o", "nowhere", "a.xb", "bad.xb"});
-  EXPECT_EQ(no_folder.exit_code, 2);
+  EXPECT_EQ(no_folder.exit_code, 1);
+  EXPECT_EQ(ReadRender(dir.File("nowhere/a.xb.png")).height, 64);
 }
 
 TEST(StandardOutput, ThePngThereAndTheMessagesOnStandardError) {
