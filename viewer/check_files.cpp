@@ -53,9 +53,10 @@ void CheckFile(const std::string& name, FileCheck& check) {
   BfClose(file);
 }
 
-// The lines go out as the host's bytes (a file name is not code page 437 text for the
-// console to convert), whole lines in each write: runs side by side on one output
-// (xargs -P) then never split each other's lines. Up to a pipe's atomic write at once.
+// The lines are already shown text (a file name is not code page 437 text for the
+// console to convert), and go out whole lines in each write: runs side by side on one
+// output (xargs -P) then never split each other's lines. Up to a pipe's atomic write at
+// once.
 constexpr size_t WriteBytes = 4096;
 
 void WriteCheckLines() {
