@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/runtime.h"
 #include "xbin/compress_line.h"
 
 namespace {
@@ -62,8 +63,10 @@ bool WriteArtXbin(BufferedFile& out, const ArtPicture& picture, const ArtLoad& a
     BfWrite(out, picture.font, static_cast<uint16_t>(FontBlockSize(header.fontsize, header.flags)));
   }
   if (out.Status != BfOk) return false;
-  // A write that fails inside the lines is CompressLine's fatal error.
+  // A write that fails inside the lines is CompressLine's fatal error; a Ctrl-Break ends
+  // the run between lines, as the converters' progress counts do.
   for (uint32_t line = 0; line < header.height; ++line) {
+    CheckBreak();
     CompressLine(out, CanvasLineCells(art.canvas, line), static_cast<uint16_t>(art.canvas.width));
   }
   if (art.sauce.present) WriteTrailer(out, picture, art);

@@ -2,17 +2,12 @@
 // new file, and a run ended by a signal in the middle of its output. The exit code is
 // the other programs' (2, or the signal), no output and no temporary file is left, and
 // an output that was there stays as it was.
-#include <poll.h>
-#include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,66 +113,16 @@ TEST(Ans2xbOutputFault, AFolderThatTakesNoNewFileIsAnErrorCreatingTheOutput) {
   EXPECT_EQ(Names(folder), before);
 }
 
-// Watches a folder for new names; the first hidden one is the run's temporary file.
-struct CreateWatch {
-  int fd = inotify_init1(IN_CLOEXEC);
-  explicit CreateWatch(const std::string& folder) {
-    inotify_add_watch(fd, folder.c_str(), IN_CREATE);
-  }
-  ~CreateWatch() { close(fd); }
-  // The first new hidden name, or empty when none comes within ten seconds.
-  std::string NextHidden() const {
-    alignas(inotify_event) char buffer[4096];
-    pollfd ready{fd, POLLIN, 0};
-    while (poll(&ready, 1, 10000) > 0) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      for (char* at = buffer; at < buffer + n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(at);
-        if (event->len > 0 && event->name[0] == '.') return event->name;
-        at += sizeof(inotify_event) + event->len;
-      }
-    }
-    return {};
-  }
-};
-
-// The run is stopped as soon as its temporary file appears, so that the signal is known
-// to come while the output is being written; a run that got further is tried again.
-// SIGTERM ends it at once; Ctrl-C (SIGINT, the run time's Ctrl-Break) before the output
-// takes its place, with exit code 255.
+// Ctrl-C (SIGINT, the run time's Ctrl-Break), SIGTERM and SIGHUP while the output is
+// written: Ctrl-C between lines, the others at once. The bound leaves room for a loaded
+// machine; a line here takes a few microseconds.
 TEST(Ans2xbOutputFault, ASignalWhileTheOutputIsWrittenLeavesNothing) {
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    for (const bool existing : {false, true}) {
-      SCOPED_TRACE(std::string(strsignal(signal_number)) + (existing ? " over an old output" : ""));
-      TempDir dir;
-      WriteWholeFile(dir.File("t.ans"), NoisyArt(1000, 2000));
-      bool stopped_mid_write = false;
-      for (int attempt = 0; attempt < 5 && !stopped_mid_write; ++attempt) {
-        if (existing) WriteWholeFile(dir.File("t.xb"), kOld);
-        if (!existing) std::filesystem::remove(dir.File("t.xb"));
-        const std::set<std::string> before = Names(dir.path);
-        const CreateWatch watch(dir.path);
-        const pid_t pid = StartAns2xb(dir, {"--width=1000", "t.ans"});
-        const std::string temporary = watch.NextHidden();
-        kill(pid, SIGSTOP);
-        stopped_mid_write = !temporary.empty() && FileExists(dir.File(temporary));
-        if (stopped_mid_write) kill(pid, signal_number);
-        kill(pid, SIGCONT);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        if (!stopped_mid_write) continue;
-        if (signal_number == SIGINT) {
-          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
-        } else {
-          EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-        }
-        EXPECT_EQ(Names(dir.path), before);
-        if (existing) {
-          EXPECT_EQ(ReadWholeFile(dir.File("t.xb")), kOld);
-        }
-      }
-      EXPECT_TRUE(stopped_mid_write) << "every run finished before it could be stopped";
-    }
+  TempDir dir;
+  WriteWholeFile(dir.File("t.ans"), NoisyArt(1000, 2000));
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "over an old output" : "no output before");
+    if (existing) WriteWholeFile(dir.File("t.xb"), kOld);
+    ExpectSignalsEndTheRunLeavingNothing({XB_ANS2XB_BIN, "--width=1000", "t.ans"}, dir, 1.0);
   }
 }
 

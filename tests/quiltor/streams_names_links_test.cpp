@@ -1,12 +1,14 @@
 // The combiner run as a careless or hostile user would: standard streams closed, a
 // reader that goes away, a base name whose tile names exceed the name text, the output
-// a link to one of the tiles, a FIFO among the tiles, write-protected tiles. Whatever
-// happens, every tile and every other file stay as they were, and an XBIN reported
-// done is the one an ordinary run writes.
+// a link to one of the tiles, to a device or to another file, a FIFO among the tiles,
+// write-protected tiles, a full disk. Whatever happens, every tile and every other file
+// stay as they were, nothing is left of an XBIN not completed, and one reported done is
+// the one an ordinary run writes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,12 @@ void WriteLongBaseFiles(const TempDir& dir) {
   WriteWholeFile(dir.File(kLongBase.substr(0, 255)), MakeTile(80, 2, 4));
 }
 
+RunOptions FileSizeLimit(int64_t bytes) {
+  RunOptions options;
+  options.file_size_limit = bytes;
+  return options;
+}
+
 std::vector<RunCase> Cases() {
   std::vector<RunCase> cases =
       StreamCases(WriteTiles, {"ART"}, {"ART.XB"}, "Conversion complete.", "QUILTOR Co");
@@ -93,6 +101,29 @@ std::vector<RunCase> Cases() {
          for (const char* tile : kTiles) chmod(dir.File(tile).c_str(), 0444);
        },
        {"ART"}, {}, 0, "Conversion complete.", false, {"ART.XB"}},
+      {"FileSizeLimitOfNothing", WriteTiles, {"ART"}, FileSizeLimit(0), 2,
+       "Error Writing File", false, {}},
+      {"FileSizeLimitOverAnOldXbin",
+       [](const TempDir& dir) {
+         WriteTiles(dir);
+         WriteWholeFile(dir.File("ART.XB"), {'o', 'l', 'd'});
+       },
+       {"ART"}, FileSizeLimit(3 * 4096), 2, "Error Writing File", false, {}},
+      // A device is written as it is, and never removed when it fails.
+      {"OutputIsALinkToAFullDevice",
+       [](const TempDir& dir) {
+         WriteTiles(dir);
+         std::filesystem::create_symlink("/dev/full", dir.File("ART.XB"));
+       },
+       {"ART"}, {}, 2, "Error Writing File", false, {}},
+      // The link is replaced, as a move replaces it; the file it named stays.
+      {"OutputIsALinkToAFile",
+       [](const TempDir& dir) {
+         WriteTiles(dir);
+         WriteWholeFile(dir.File("OLD.XB"), {'o', 'l', 'd'});
+         std::filesystem::create_symlink("OLD.XB", dir.File("ART.XB"));
+       },
+       {"ART"}, {}, 0, "Conversion complete.", false, {"ART.XB"}},
   });
   // clang-format on
   return cases;
@@ -111,6 +142,8 @@ TEST(QuiltorStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
     const RunResult run = RunAndCheck(XB_QUILTOR_BIN, test, dir);
     if (test.exit_code != 0 || run.exit_code != 0) continue;
     ASSERT_TRUE(FileExists(dir.File("ART.XB")));
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File("ART.XB"))));
     EXPECT_TRUE(ViewerAccepts(dir.File("ART.XB")));
     // With tile 10 missing the picture is column 0 alone.
     const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
@@ -121,6 +154,18 @@ TEST(QuiltorStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
           << "not what an ordinary run writes";
     }
   }
+}
+
+// Ctrl-C (the run time's Ctrl-Break), SIGTERM and SIGHUP while the XBIN is written end
+// the run at once; neither the XBIN nor its temporary file is left, and an old XBIN
+// stays as it was. The bound leaves room for a loaded machine: the run notices a
+// Ctrl-Break at its next line's progress count, a fraction of a millisecond.
+TEST(QuiltorStreamsNamesLinks, ASignalWhileTheXbinIsWrittenLeavesNothing) {
+  TempDir dir;
+  WriteTiles(dir);
+  ExpectSignalsEndTheRunLeavingNothing({XB_QUILTOR_BIN, "ART"}, dir, 1.0);
+  WriteWholeFile(dir.File("ART.XB"), {'o', 'l', 'd'});
+  ExpectSignalsEndTheRunLeavingNothing({XB_QUILTOR_BIN, "ART"}, dir, 1.0);
 }
 
 }  // namespace

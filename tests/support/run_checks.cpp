@@ -1,13 +1,19 @@
 #include "support/run_checks.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -33,7 +39,8 @@ FileTree ReadTree(const std::string& root) {
     if (entry.type == std::filesystem::file_type::symlink) {
       entry.target = std::filesystem::read_symlink(item.path()).string();
     }
-    tree[std::filesystem::relative(item.path(), root).string()] = entry;
+    // Lexically: a link is an entry of its own, never the file it names.
+    tree[item.path().lexically_relative(root).string()] = entry;
   }
   return tree;
 }
@@ -74,6 +81,98 @@ struct WriteWatch {
     return names;
   }
 };
+
+// The first path whose entry differs between two trees, or empty when none does.
+std::string FirstDifference(const FileTree& before, const FileTree& after) {
+  for (const auto& [path, entry] : before) {
+    const auto found = after.find(path);
+    if (found == after.end()) return path + " is gone";
+    if (!(found->second == entry)) return path + " was changed";
+  }
+  for (const auto& [path, entry] : after) {
+    if (before.count(path) == 0) return path + " was created";
+  }
+  return {};
+}
+
+// Names made in a folder while the watch lives.
+struct CreateWatch {
+  int fd = inotify_init1(IN_CLOEXEC);
+  explicit CreateWatch(const std::string& folder) {
+    inotify_add_watch(fd, folder.c_str(), IN_CREATE);
+  }
+  ~CreateWatch() { close(fd); }
+  // The next new name, or empty when none comes within ten seconds.
+  std::string Next() const {
+    alignas(inotify_event) char buffer[4096];
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) return {};
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < static_cast<ssize_t>(sizeof(inotify_event))) return {};
+    const auto* event = reinterpret_cast<const inotify_event*>(buffer);
+    return event->len > 0 ? event->name : "";
+  }
+};
+
+// The program in `folder`, its standard input on /dev/null and its other two streams
+// into `log`.
+pid_t StartLogged(const std::vector<std::string>& argv, const std::string& folder,
+                  const std::string& log) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int null = open("/dev/null", O_RDONLY);
+  const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (null < 0 || out < 0 || chdir(folder.c_str()) != 0) _exit(126);
+  dup2(null, 0);
+  dup2(out, 1);
+  dup2(out, 2);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+struct SignalledRun {
+  bool caught = false;  // stopped with its temporary file there, and sent the signal
+  std::string problem;  // what went wrong, beyond that
+  int status = 0;       // as waitpid gives it
+  double seconds = 0;   // from going on with the signal pending to the end
+};
+
+SignalledRun SignalOnce(const std::vector<std::string>& argv, const TempDir& dir, int signal_number,
+                        double bound_seconds, const std::string& log) {
+  SignalledRun run;
+  const CreateWatch watch(dir.path);
+  const pid_t pid = StartLogged(argv, dir.path, log);
+  const std::string name = watch.Next();
+  kill(pid, SIGSTOP);
+  waitpid(pid, &run.status, WUNTRACED);
+  const bool stopped = WIFSTOPPED(run.status);
+  if (name.empty()) {
+    run.problem = "nothing was made within ten seconds";
+  } else if (name[0] != '.') {
+    run.problem = "the output " + name + " was made under its own name";
+  } else {
+    run.caught = stopped && FileExists(dir.File(name));
+  }
+  if (run.caught) kill(pid, signal_number);
+  if (!run.problem.empty()) kill(pid, SIGKILL);
+  const auto start = std::chrono::steady_clock::now();
+  if (stopped) kill(pid, SIGCONT);
+  bool killed = !run.problem.empty();
+  while (stopped && waitpid(pid, &run.status, WNOHANG) != pid) {
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (run.caught && !killed && run.seconds > bound_seconds) {
+      kill(pid, SIGKILL);
+      killed = true;
+      run.problem = "it did not end within " + std::to_string(bound_seconds) + " s";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
 
 }  // namespace
 
@@ -144,6 +243,33 @@ RunResult RunAndCheck(const std::string& program, const RunCase& test, const Tem
     }
   }
   return run;
+}
+
+void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, const TempDir& dir,
+                                          double bound_seconds) {
+  const TempDir log_dir;
+  const std::string log = log_dir.File("log");
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const FileTree before = ReadTree(dir.path);
+    SignalledRun run;
+    for (int attempt = 0; attempt < 5 && !run.caught && run.problem.empty(); ++attempt) {
+      run = SignalOnce(argv, dir, signal_number, bound_seconds, log);
+    }
+    EXPECT_EQ(run.problem, "");
+    EXPECT_TRUE(run.caught) << "every run got past its output before it could be stopped";
+    if (!run.caught) continue;
+    if (signal_number == SIGINT) {
+      EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 255) << run.status;
+      const std::vector<uint8_t> text = ReadWholeFile(log);
+      const std::string tail(text.end() - std::min<size_t>(text.size(), 3), text.end());
+      EXPECT_EQ(tail, "^C\n");
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal_number) << run.status;
+    }
+    EXPECT_LT(run.seconds, bound_seconds);
+    EXPECT_EQ(FirstDifference(before, ReadTree(dir.path)), "");
+  }
 }
 
 ::testing::AssertionResult ViewerAccepts(const std::string& picture) {

@@ -1,8 +1,9 @@
 // The viewer run as a careless or hostile user would: standard streams closed, a reader
 // that goes away, a name longer than the name text, a write-protected picture, a FIFO,
-// no display server or a stale one, snapshot folders missing or unwritable. Whatever
-// happens the picture and every other file stay as they were, a run never waits for
-// keys nobody can type, and snapshots reported taken are pictures.
+// no display server or a stale one, snapshot folders missing or unwritable, a snapshot
+// name taken by a link. Whatever happens the picture and every other file stay as they
+// were, a run never waits for keys nobody can type, and snapshots reported taken are
+// pictures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +115,15 @@ std::vector<RunCase> Cases() {
        },
        {"--snapshot=snaps/in", "PIC.XB"}, {}, 1, "Cannot write snapshots into snaps/in: ", true,
        {}},
+      // A snapshot takes the link's place, as a move would; the file it named stays.
+      {"SnapshotNameIsALinkToAFile",
+       [](const TempDir& dir) {
+         WritePicture(dir);
+         WriteWholeFile(dir.File("old.png"), {'o', 'l', 'd'});
+         std::filesystem::create_directory(dir.File("snaps"));
+         std::filesystem::create_symlink("../old.png", dir.File("snaps/0001.png"));
+       },
+       {"--snapshot=snaps", "PIC.XB"}, {}, 0, checked, false, {"snaps"}},
   });
   // clang-format on
   return cases;

@@ -108,4 +108,42 @@ TEST(BinInput, WidthFromItsSauceRecord) {
   ExpectSameRender(dir, {"art.bin", "bin.png"}, {"art.xb", "xb.png"});
 }
 
+// A record's file size of 0, or one past the trailer, is a writer's slip: the cells are
+// all that lies in front of the trailer. A smaller one leaves padding in front of it out.
+// The viewer's --format=bin finds the same lines.
+TEST(BinInput, ASauceFileSizeOfNothingOrPastTheTrailerCountsForNothing) {
+  const std::vector<uint8_t> cells = BinCells(80, 12);
+  const auto size = static_cast<uint32_t>(cells.size());
+  const struct {
+    std::string name;
+    uint32_t recorded;
+    size_t padding;  // bytes between the cells and the trailer
+  } cases[] = {
+      {"FileSizeOfTheCells", size, 0},
+      {"FileSizeOfNothing", 0, 0},
+      {"FileSizePastTheTrailer", size + 4000, 0},
+      {"FileSizeLeavesPaddingOut", size, 3 * 160},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<uint8_t> bin = cells;
+    bin.insert(bin.end(), c.padding, 0x41);
+    SauceFields sauce;
+    sauce.recorded_size = c.recorded;
+    sauce.data_type = 5;   // binary text
+    sauce.file_type = 40;  // 80 columns
+    AppendSauce(bin, sauce);
+    WriteWholeFile(dir.File("art.bin"), bin);
+    TestPicture picture;
+    picture.width = 80;
+    picture.height = 12;
+    picture.image = cells;
+    WriteWholeFile(dir.File("art.xb"), XbinBytes(picture));
+    ExpectSameRender(dir, {"art.bin", "bin.png"}, {"art.xb", "xb.png"});
+    const RunResult check = RunVistrel(dir, {"--check", "--format=bin", "art.bin"});
+    EXPECT_EQ(check.out, "art.bin: ok 80x12 compress\n");
+  }
+}
+
 }  // namespace

@@ -1,11 +1,17 @@
 // The renderer run as a careless or hostile user would: standard streams closed, a
 // reader that goes away, a name longer than the name text, a write-protected input, a
-// FIFO, standard output onto the input. The input and every other file stay as they
-// were, and a PNG reported done is the one an ordinary run writes.
+// FIFO, standard output onto the input, outputs that are links to a device or to a
+// file, two inputs for one output, an output folder to be made. The input and every
+// other file stay as they were, and a PNG reported done is the one an ordinary run
+// writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_checks.h"
@@ -60,7 +66,60 @@ std::vector<RunCase> Cases() {
                                  false,
                                  {}},
                             });
+  cases.insert(cases.end(), {
+      // A device is written as it is, and never removed when it fails.
+      {"OutputIsALinkToAFullDevice",
+       [](const TempDir& dir) {
+         WritePicture(dir);
+         std::filesystem::create_symlink("/dev/full", dir.File("full.png"));
+       },
+       {"t.xb", "full.png"}, {}, 2, "t.xb: Error writing full.png: No space left on device",
+       false, {}},
+      {"OutputIsALinkToDevNull",
+       [](const TempDir& dir) {
+         WritePicture(dir);
+         std::filesystem::create_symlink("/dev/null", dir.File("null.png"));
+       },
+       {"t.xb", "null.png"}, {}, 0, "t.xb -> null.png (640 x 640)", false, {}},
+      // The link is replaced, as a move replaces it; the file it named stays.
+      {"OutputIsALinkToAFile",
+       [](const TempDir& dir) {
+         WritePicture(dir);
+         WriteWholeFile(dir.File("old.png"), {'o', 'l', 'd'});
+         std::filesystem::create_symlink("old.png", dir.File("link.png"));
+       },
+       {"t.xb", "link.png"}, {}, 0, "t.xb -> link.png (640 x 640)", false, {"link.png"}},
+      {"TwoInputsForOneOutput",
+       [](const TempDir& dir) {
+         WriteFileMakingFolders(dir, "a/x.xb", Picture());
+         WriteFileMakingFolders(dir, "b/x.xb", Picture());
+         std::filesystem::create_directory(dir.File("out"));
+       },
+       {"-o", "out", "a/x.xb", "b/x.xb"}, {}, 1,
+       "a/x.xb and b/x.xb would both be rendered into out/x.xb.png", true, {}},
+      {"OutputFolderMadeWithItsParents", WritePicture, {"-o", "new/deeper", "t.xb"}, {}, 0,
+       "t.xb -> new/deeper/t.xb.png (640 x 640)", false, {"new"}},
+      // Under a file no folder can be made: the run stops before it starts.
+      {"OutputFolderThatCannotBeMade",
+       [](const TempDir& dir) {
+         WritePicture(dir);
+         WriteWholeFile(dir.File("plain"), {'p'});
+       },
+       {"-o", "plain/sub", "t.xb"}, {}, 1, "Cannot write PNG images into plain/sub: Not a directory",
+       true, {}},
+  });
+  // clang-format on
   return cases;
+}
+
+// The PNGs a run made under `output`: the file itself, or those in the folder.
+std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& output) {
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(output))) return {output};
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(output)) {
+    if (!entry.is_directory()) files.push_back(entry.path());
+  }
+  return files;
 }
 
 TEST(Xb2pngStreamsNamesLinks, NothingIsLostAndEveryPngReportedDoneIsWhole) {
@@ -73,9 +132,75 @@ TEST(Xb2pngStreamsNamesLinks, NothingIsLostAndEveryPngReportedDoneIsWhole) {
     TempDir dir;
     const RunResult run = RunAndCheck(XB_XB2PNG_BIN, test, dir);
     if (test.exit_code != 0 || run.exit_code != 0) continue;
-    EXPECT_TRUE(ReadWholeFile(dir.File("t.png")) == reference) << "not what an ordinary run writes";
+    for (const std::string& output : test.outputs) {
+      const std::vector<std::filesystem::path> files = FilesUnder(dir.File(output));
+      EXPECT_EQ(files.size(), 1u) << output;
+      for (const std::filesystem::path& file : files) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)))
+            << file;
+        EXPECT_TRUE(ReadWholeFile(file) == reference)
+            << file << ": not what an ordinary run writes";
+      }
+    }
   }
-  // clang-format on
+}
+
+// A FIFO takes the PNG as it is made, and stays when its reader goes away early.
+TEST(Xb2pngStreamsNamesLinks, AFifoIsWrittenInPlaceAndNeverRemoved) {
+  TempDir dir;
+  // Noise: a PNG well over the FIFO's capacity, still being written when the reader goes.
+  WriteWholeFile(dir.File("t.xb"), XbinBytes(ArtPicture(300, 100, 16, 0, 5)));
+  ASSERT_EQ(RunXb2png(dir, {"t.xb", "whole.png"}).exit_code, 0);
+  const std::vector<uint8_t> whole = ReadWholeFile(dir.File("whole.png"));
+  ASSERT_GT(whole.size(), 200000u);
+  ASSERT_EQ(mkfifo(dir.File("fifo.png").c_str(), 0644), 0);
+  for (const size_t read_limit : {whole.size() + 1, size_t{10}}) {
+    SCOPED_TRACE(read_limit);
+    std::vector<uint8_t> got;
+    std::thread reader([&] {
+      const int fd = open(dir.File("fifo.png").c_str(), O_RDONLY);
+      uint8_t buffer[4096];
+      ssize_t n = 0;
+      while (got.size() < read_limit && (n = read(fd, buffer, sizeof buffer)) > 0) {
+        got.insert(got.end(), buffer, buffer + n);
+      }
+      close(fd);
+    });
+    const RunResult run = RunXb2png(dir, {"t.xb", "fifo.png"});
+    reader.join();
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("fifo.png")));
+    if (read_limit > whole.size()) {
+      EXPECT_EQ(run.exit_code, 0) << run.out;
+      EXPECT_TRUE(got == whole);
+    } else {
+      EXPECT_EQ(run.exit_code, 2) << run.out;
+      EXPECT_NE(run.out.find("t.xb: Error writing fifo.png: Broken pipe"), std::string::npos)
+          << run.out;
+    }
+  }
+}
+
+// Two runs at once into one output: whichever renames last wins, and the PNG is all of
+// its picture, never a mix of the two.
+TEST(Xb2pngStreamsNamesLinks, TwoRunsIntoOneOutputLeaveOneWholePng) {
+  TempDir dir;
+  WriteWholeFile(dir.File("a.xb"), XbinBytes(ArtPicture(600, 200, 16, 0, 1)));
+  WriteWholeFile(dir.File("b.xb"), XbinBytes(ArtPicture(600, 200, 16, 0, 2)));
+  ASSERT_EQ(RunXb2png(dir, {"a.xb", "a.png"}).exit_code, 0);
+  ASSERT_EQ(RunXb2png(dir, {"b.xb", "b.png"}).exit_code, 0);
+  const std::vector<uint8_t> a = ReadWholeFile(dir.File("a.png"));
+  const std::vector<uint8_t> b = ReadWholeFile(dir.File("b.png"));
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    RunResult first;
+    std::thread other([&] { first = RunXb2png(dir, {"a.xb", "out.png"}); });
+    const RunResult second = RunXb2png(dir, {"b.xb", "out.png"});
+    other.join();
+    EXPECT_EQ(first.exit_code, 0) << first.out;
+    EXPECT_EQ(second.exit_code, 0) << second.out;
+    const std::vector<uint8_t> out = ReadWholeFile(dir.File("out.png"));
+    EXPECT_TRUE(out == a || out == b) << "a mix of the two runs";
+  }
 }
 
 }  // namespace

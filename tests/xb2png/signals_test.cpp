@@ -1,0 +1,35 @@
+// A signal in the middle of a long render: Ctrl-C (SIGINT, the run time's Ctrl-Break),
+// SIGTERM and SIGHUP each end the run at once, through both ways of writing, and leave
+// no PNG, no temporary file and an old output as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_checks.h"
+#include "xb2png/xb2png_fixture.h"
+#include "xbin/xbin_format.h"
+
+namespace {
+
+// The run must end well within this of the signal. A worker notices a Ctrl-Break before
+// each pixel row (well under a millisecond here) and the process then only joins its
+// threads and removes one file, so the time is that of starting again after SIGSTOP and
+// of exiting; a second leaves room for a loaded machine and a sanitizer build, and is
+// still far below the render, which takes most of a minute.
+constexpr double kBoundSeconds = 1.0;
+
+TEST(Signals, EndALongRenderAtOnceLeavingNothing) {
+  TempDir dir;
+  // 128000 x 1024000 pixels at this scale: some 45 s on four threads of a fast machine.
+  WriteWholeFile(dir.File("t.xb"), XbinBytes(ArtPicture(1000, 4000, 16, CompressFlag, 3)));
+  for (const bool existing : {false, true}) {
+    if (existing) WriteWholeFile(dir.File("t.png"), {'o', 'l', 'd'});
+    for (const std::string jobs : {"--jobs=1", "--jobs=4"}) {
+      SCOPED_TRACE(jobs + (existing ? " over an old output" : ""));
+      ExpectSignalsEndTheRunLeavingNothing({XB_XB2PNG_BIN, jobs, "--scale=16", "t.xb", "t.png"},
+                                           dir, kBoundSeconds);
+    }
+  }
+}
+
+}  // namespace
