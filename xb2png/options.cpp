@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* Usage =
     "xb2png [options] INPUT [OUTPUT]  or  xb2png [options] -o DIR INPUT...\n"
-    "OUTPUT defaults to INPUT.png, - is standard output; -o puts each INPUT.png into DIR.\n"
+    "OUTPUT defaults to INPUT.png, - is standard output; -o puts each INPUT.png into DIR\n"
+    "(made when missing).\n"
     "INPUT is an XBIN, an ADF, a BIN or ANSI art, known by its content, its SAUCE record or its\n"
     "extension (.adf, .bin; .ans, .asc, .diz, .nfo, .pcb, .ams, .mus, .txt for ANSI).";
 
