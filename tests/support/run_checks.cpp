@@ -133,6 +133,21 @@ pid_t StartLogged(const std::vector<std::string>& argv, const std::string& folde
   _exit(127);
 }
 
+// Puts the regular files of a folder back as `before` had them, and removes those it
+// did not have.
+void RestoreTree(const std::string& root, const FileTree& before) {
+  for (const auto& [path, entry] : ReadTree(root)) {
+    if (before.count(path) == 0 && entry.type == std::filesystem::file_type::regular) {
+      std::filesystem::remove(root + "/" + path);
+    }
+  }
+  for (const auto& [path, entry] : before) {
+    if (entry.type != std::filesystem::file_type::regular) continue;
+    WriteWholeFile(root + "/" + path, entry.bytes);
+    std::filesystem::permissions(root + "/" + path, entry.permissions);
+  }
+}
+
 struct SignalledRun {
   bool caught = false;  // stopped with its temporary file there, and sent the signal
   std::string problem;  // what went wrong, beyond that
@@ -255,6 +270,12 @@ void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, 
     SignalledRun run;
     for (int attempt = 0; attempt < 5 && !run.caught && run.problem.empty(); ++attempt) {
       run = SignalOnce(argv, dir, signal_number, bound_seconds, log);
+      // Stopped after its last look at the signal, the run finished its output first and
+      // the signal came too late to count: the folder back as it was, and another try.
+      if (run.caught && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) {
+        run.caught = false;
+        RestoreTree(dir.path, before);
+      }
     }
     EXPECT_EQ(run.problem, "");
     EXPECT_TRUE(run.caught) << "every run got past its output before it could be stopped";
