@@ -2,7 +2,6 @@
 // against cat of the same files; and its peak memory refusing a 1 KB file that reaches a
 // billion lines down.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,22 +14,7 @@
 namespace {
 
 // The inputs and outputs, removed when the benchmarks end.
-struct BenchFolder {
-  std::filesystem::path path;
-  BenchFolder() {
-    path = std::filesystem::temp_directory_path() / ("ans2xb_bench." + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-const std::filesystem::path& BenchDir() {
-  static const BenchFolder folder;
-  return folder.path;
-}
+const std::filesystem::path& BenchDir() { return BenchScratchDir("ans2xb"); }
 
 std::vector<std::string> CorpusArt() {
   std::vector<std::string> paths;

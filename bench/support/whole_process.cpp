@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <system_error>
 
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& dir) {
   std::vector<char*> args;
@@ -52,4 +53,26 @@ bool TimeAgainstCat(benchmark::State& state, const std::vector<std::string>& arg
   state.counters["peak_rss_MB"] = static_cast<double>(peak_kib) / 1024.0;
   state.SetBytesProcessed(state.iterations() * bytes);
   return true;
+}
+
+namespace {
+
+struct ScratchFolder {
+  std::filesystem::path path;
+  explicit ScratchFolder(const std::string& program) {
+    path =
+        std::filesystem::temp_directory_path() / (program + "_bench." + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
+const std::filesystem::path& BenchScratchDir(const std::string& program) {
+  static const ScratchFolder folder(program);
+  return folder.path;
 }

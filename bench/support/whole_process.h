@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,7 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& d
 // as the bytes processed. False, with the benchmark skipped, when a run fails.
 bool TimeAgainstCat(benchmark::State& state, const std::vector<std::string>& argv,
                     const std::string& dir, const std::vector<std::string>& files, int64_t bytes);
+
+// A scratch folder for the program's inputs and outputs (under the system's temporary
+// folder, named after `program` and the process), removed when the program ends.
+const std::filesystem::path& BenchScratchDir(const std::string& program);

@@ -3,7 +3,6 @@
 // rows; its peak memory for 256 and 4096 lines of the same width; and each corpus
 // picture's time.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -23,23 +22,8 @@ constexpr int kWidth = 1024;
 constexpr int kTallLines = 4096;
 constexpr int kShortLines = 256;
 
-// The pictures and renders, removed when the benchmarks end.
-struct BenchFolder {
-  std::filesystem::path path;
-  BenchFolder() {
-    path = std::filesystem::temp_directory_path() / ("xb2png_bench." + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-const std::filesystem::path& BenchDir() {
-  static const BenchFolder folder;
-  return folder.path;
-}
+// The inputs and outputs, removed when the benchmarks end.
+const std::filesystem::path& BenchDir() { return BenchScratchDir("xb2png"); }
 
 // Real art repeated over the picture when the corpus is there, so the runs and the
 // deflate work are those of real pictures; else cells of the same kind made here.
