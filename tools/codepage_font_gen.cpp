@@ -86,8 +86,8 @@ std::string ReadPsf(const std::string& path, PsfFont& font) {
     font.glyph_count = b[2] & 1 ? 512 : 256;
     font.height = b[3];
     has_table = (b[2] & 6) != 0;
-    font.glyphs.assign(b.begin() + 4,
-                       b.begin() + std::min(b.size(), 4 + size_t{font.glyph_count} * font.height));
+    const size_t end = std::min(b.size(), 4 + size_t{font.glyph_count} * font.height);
+    font.glyphs.assign(b.begin() + 4, b.begin() + static_cast<std::ptrdiff_t>(end));
     table_at = 4 + size_t{font.glyph_count} * font.height;
   } else if (b.size() >= 32 && Le32(b, 0) == 0x864AB572) {
     const uint32_t header_size = Le32(b, 8), flags = Le32(b, 12), length = Le32(b, 16);
@@ -99,7 +99,10 @@ std::string ReadPsf(const std::string& path, PsfFont& font) {
     has_table = (flags & 1) != 0;
     utf8_table = true;
     table_at = size_t{header_size} + size_t{length} * glyph_bytes;
-    if (table_at <= b.size()) font.glyphs.assign(b.begin() + header_size, b.begin() + table_at);
+    if (table_at <= b.size()) {
+      font.glyphs.assign(b.begin() + header_size,
+                         b.begin() + static_cast<std::ptrdiff_t>(table_at));
+    }
   } else {
     return path + ": not a PSF font";
   }

@@ -166,7 +166,8 @@ std::string OpenAnsi(const std::string& name) {
   p.parts.font_chars = 256;
   std::memcpy(p.parts.palette, picture.palette, PaletteSize);
   if (picture.font)
-    std::memcpy(p.parts.font, picture.font, FontBlockSize(picture.header.fontsize, 0));
+    std::memcpy(p.parts.font, picture.font,
+                static_cast<size_t>(FontBlockSize(picture.header.fontsize, 0)));
   p.width = picture.header.width;
   p.lines = picture.header.height;
   p.nine_dots = NineDots(p.art->sauce.present ? p.art->sauce.record : nullptr);

@@ -275,7 +275,7 @@ TEST(AnsiReader, PiecesOfAnySizeDrawTheSame) {
   }
   Drawn whole;
   Draw(whole, art);
-  for (const size_t piece : {1, 2, 3, 7}) {
+  for (const size_t piece : std::initializer_list<size_t>{1, 2, 3, 7}) {
     Drawn d;
     CanvasStart(d.canvas, 80, uint64_t{1} << 30);
     AnsiStart(d.reader, d.canvas, AnsiSettings{});

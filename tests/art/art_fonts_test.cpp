@@ -145,7 +145,7 @@ TEST(ArtFonts, CodePageGlyphsAreTheCodePagesCharacters) {
   const std::vector<uint8_t> o = Glyph(cp850.glyphs, 16, 'o');
   EXPECT_EQ(InkedLines(o_slash), InkedLines(o)) << Dots(o_slash);
   int stroke_lines = 0;
-  for (int y = 0; y < 16; ++y) {
+  for (size_t y = 0; y < 16; ++y) {
     EXPECT_EQ(o_slash[y] & o[y], o[y]) << "line " << y << "\n" << Dots(o_slash);
     stroke_lines += o_slash[y] != o[y];
   }
@@ -157,7 +157,7 @@ TEST(ArtFonts, CodePageGlyphsAreTheCodePagesCharacters) {
   const std::vector<uint8_t> latin_a = Glyph(cp866.glyphs, 16, 'A');
   EXPECT_EQ(InkedLines(cyrillic_a), InkedLines(latin_a)) << Dots(cyrillic_a);
   int lines_differing = 0;
-  for (int y = 0; y < 16; ++y) lines_differing += cyrillic_a[y] != latin_a[y];
+  for (size_t y = 0; y < 16; ++y) lines_differing += cyrillic_a[y] != latin_a[y];
   EXPECT_LE(lines_differing, 4) << Dots(cyrillic_a);
   EXPECT_NE(InkedLines(Glyph(RomFont8x16, 16, 0x80)), InkedLines(latin_a));
 }

@@ -27,7 +27,7 @@ Bytes WithSauce(Bytes data, uint8_t data_type, uint8_t file_type, uint16_t width
   Bytes record(128, 0);
   std::string id = "SAUCE00";
   std::copy(id.begin(), id.end(), record.begin());
-  for (int i = 0; i < 4; ++i) record[90 + i] = static_cast<uint8_t>(size >> (8 * i));
+  for (size_t i = 0; i < 4; ++i) record[90 + i] = static_cast<uint8_t>(size >> (8 * i));
   record[94] = data_type;
   record[95] = file_type;
   record[96] = static_cast<uint8_t>(width);

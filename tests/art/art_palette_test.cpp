@@ -121,10 +121,10 @@ TEST(ArtPalette, SixteenColoursFitExactlyEvenWithoutAStandardOne) {
 TEST(ArtPalette, NineBackgroundsOfABlinkingPictureShareAnEntry) {
   const std::vector<uint32_t> spread = SpreadColours(16);
   std::vector<ColourUse> colours;
-  for (int i = 0; i < 7; ++i) colours.push_back(Back(spread[i], 50));
+  for (size_t i = 0; i < 7; ++i) colours.push_back(Back(spread[i], 50));
   colours.push_back(Back(Rgb6(10, 10, 10), 3));
   colours.push_back({Rgb6(10, 10, 14), 5, 1});
-  for (int i = 7; i < 14; ++i) colours.push_back(Fore(spread[i], 20));
+  for (size_t i = 7; i < 14; ++i) colours.push_back(Fore(spread[i], 20));
   ASSERT_EQ(colours.size(), 16u);
   const PaletteChoice choice = ChoosePalette(colours, 8);
   EXPECT_FALSE(choice.exact);
@@ -186,20 +186,20 @@ TEST(ArtPalette, ThirtyTwoColoursInSixteenPairsTakeAnEntryAPair) {
 TEST(ArtPalette, BlinkingPictureOfManyColoursKeepsItsBackgroundsLow) {
   const std::vector<uint32_t> spread = SpreadColours(16);
   std::vector<ColourUse> colours;
-  for (int i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < 4; ++i) {
     colours.push_back(Back(spread[i], 100));
     colours.push_back(Fore(spread[i] ^ 1, 1));  // one step of blue away
   }
-  for (int i = 4; i < 16; ++i) colours.push_back(Fore(spread[i], 10));
+  for (size_t i = 4; i < 16; ++i) colours.push_back(Fore(spread[i], 10));
   const PaletteChoice choice = ChoosePalette(colours, 8);
   EXPECT_FALSE(choice.exact);
-  for (int i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(Shown(spread[i]));
     const uint8_t e = NearestEntry(choice, spread[i], 8);
     EXPECT_EQ(Entry(choice, e), spread[i]);
     EXPECT_EQ(NearestEntry(choice, spread[i] ^ 1, 16), e);
   }
-  for (int i = 4; i < 16; ++i)
+  for (size_t i = 4; i < 16; ++i)
     EXPECT_EQ(Entry(choice, NearestEntry(choice, spread[i], 16)), spread[i]) << Shown(spread[i]);
 }
 
@@ -208,11 +208,11 @@ TEST(ArtPalette, BlinkingPictureOfManyColoursKeepsItsBackgroundsLow) {
 TEST(ArtPalette, BlinkingPictureForegroundsTakeTheEntriesBackgroundsCannot) {
   const std::vector<uint32_t> spread = SpreadColours(24);
   std::vector<ColourUse> colours;
-  for (int i = 0; i < 20; ++i) colours.push_back(Back(spread[i], 10));
-  for (int i = 20; i < 24; ++i) colours.push_back(Fore(spread[i], 10));
+  for (size_t i = 0; i < 20; ++i) colours.push_back(Back(spread[i], 10));
+  for (size_t i = 20; i < 24; ++i) colours.push_back(Fore(spread[i], 10));
   const PaletteChoice choice = ChoosePalette(colours, 8);
   EXPECT_FALSE(choice.exact);
-  for (int i = 20; i < 24; ++i) {
+  for (size_t i = 20; i < 24; ++i) {
     const uint8_t e = NearestEntry(choice, spread[i], 16);
     EXPECT_EQ(Entry(choice, e), spread[i]) << Shown(spread[i]);
   }

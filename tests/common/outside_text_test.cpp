@@ -45,19 +45,19 @@ struct Hostile {
 
 // clang-format off
 const Hostile kHostile[] = {
-    {"Osc52Clipboard", "\x1b]52;c;aGk=\x07", "\u2190]52;c;aGk=\u2022"},
-    {"Osc0Title", "\x1b]0;owned\x07", "\u2190]0;owned\u2022"},
-    {"Csi2JClear", "\x1b[2J", "\u2190[2J"},
-    {"Csi6nReport", "\x1b[6n", "\u2190[6n"},
-    {"Dcs", "\x1bPq#0;2;0;0;0\x1b\\", "\u2190Pq#0;2;0;0;0\u2190\\"},
-    {"EightBitCsi", "\x9b" "2J", "\u00a22J"},
-    {"C1CsiAsUtf8", "\xc2\x9b" "2J", "\u252c\u00a22J"},
-    {"CarriageReturn", "\rXBIN checks out ok", "\u266aXBIN checks out ok"},
-    {"Backspace", "ab\b\b", "ab\u25d8\u25d8"},
-    {"Bell", "\x07", "\u2022"},
+    {"Osc52Clipboard", "\x1b]52;c;aGk=\x07", "\u2190]52;c;aGk=\u2022", true, ""},
+    {"Osc0Title", "\x1b]0;owned\x07", "\u2190]0;owned\u2022", true, ""},
+    {"Csi2JClear", "\x1b[2J", "\u2190[2J", true, ""},
+    {"Csi6nReport", "\x1b[6n", "\u2190[6n", true, ""},
+    {"Dcs", "\x1bPq#0;2;0;0;0\x1b\\", "\u2190Pq#0;2;0;0;0\u2190\\", true, ""},
+    {"EightBitCsi", "\x9b" "2J", "\u00a22J", true, ""},
+    {"C1CsiAsUtf8", "\xc2\x9b" "2J", "\u252c\u00a22J", true, ""},
+    {"CarriageReturn", "\rXBIN checks out ok", "\u266aXBIN checks out ok", true, ""},
+    {"Backspace", "ab\b\b", "ab\u25d8\u25d8", true, ""},
+    {"Bell", "\x07", "\u2022", true, ""},
     {"NulInSauce", std::string("a\0b", 3), "a b", false, "a"},
-    {"InvalidUtf8", "\xff", "\u00a0"},
-    {"OverlongSlash", "\xc0\xaf", "\u2514\u00bb"},
+    {"InvalidUtf8", "\xff", "\u00a0", true, ""},
+    {"OverlongSlash", "\xc0\xaf", "\u2514\u00bb", true, ""},
 };
 // clang-format on
 
@@ -168,7 +168,7 @@ const ProgramRun kRuns[] = {
        return std::vector<std::string>{XB_VISTREL_BIN, "--display=none", "--format=ans", "--sauce",
                                        n + ".ans"};
      }, 0,
-     [](const std::string& n, const std::string& t, const std::string& f) {
+     [](const std::string& n, const std::string& t, const std::string&) {
        return std::vector<std::string>{"Converting ANSI (" + n + ".ans)...\n",
                                        "Opening XBIN (" + n + ".ans)...\n",
                                        "   Title        : " + t + "\n", "     " + t + "\n"};
@@ -197,7 +197,7 @@ const ProgramRun kRuns[] = {
        return std::vector<std::string>{XB_XB2PNG_BIN, "-o", "out", n + ".xb", n + ".ans",
                                        "gone" + n + ".xb"};
      }, 1,
-     [](const std::string& n, const std::string& t, const std::string& f) {
+     [](const std::string& n, const std::string&, const std::string& f) {
        return std::vector<std::string>{
            n + ".xb -> out/" + n + ".xb.png (8 x 16)\n",
            n + ".ans -> out/" + n + ".ans.png (640 x 16)\n",
@@ -208,7 +208,7 @@ const ProgramRun kRuns[] = {
      [](const std::string& n) {
        return std::vector<std::string>{XB_ANS2XB_BIN, "-o", "out", n + ".ans", "gone" + n + ".ans"};
      }, 1,
-     [](const std::string& n, const std::string& t, const std::string& f) {
+     [](const std::string& n, const std::string&, const std::string& f) {
        return std::vector<std::string>{
            n + ".ans -> out/" + n + ".xb (80 x 1)\n", n + ".ans: The font \"" + f + kFontNote + "\n",
            "gone" + n + ".ans: Error opening ANSI file gone" + n + ".ans\n"};

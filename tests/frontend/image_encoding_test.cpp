@@ -150,7 +150,9 @@ TEST(TerminalImage, FrameShrunkByAveragingKeepsItsColours) {
     ASSERT_GE(decoded.width, placement.width);
     ASSERT_GE(decoded.height, placement.height);
     const ChannelDifferences d = Compare(shrunk, decoded);
-    if (c.largest_difference >= 0) EXPECT_LE(d.largest, c.largest_difference);
+    if (c.largest_difference >= 0) {
+      EXPECT_LE(d.largest, c.largest_difference);
+    }
     EXPECT_LT(d.mean, 8);
   }
 }

@@ -283,7 +283,8 @@ void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, 
     if (signal_number == SIGINT) {
       EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 255) << run.status;
       const std::vector<uint8_t> text = ReadWholeFile(log);
-      const std::string tail(text.end() - std::min<size_t>(text.size(), 3), text.end());
+      const std::string tail(
+          text.end() - static_cast<std::ptrdiff_t>(std::min<size_t>(text.size(), 3)), text.end());
       EXPECT_EQ(tail, "^C\n");
     } else {
       EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal_number) << run.status;
