@@ -52,18 +52,11 @@ std::string ReadBin(BufferedFile& file, const std::string& name, const ArtLoadOp
   std::string problem = OpenForReading(file, name, "BIN", size);
   if (!problem.empty()) return problem;
   if (!ReadSauceBlock(file, size, art.sauce)) return "Error reading BIN file " + name;
-  SauceFields fields{};
-  if (art.sauce.present) ReadSauceFields(art.sauce.record, fields);
-  const bool binary_text = fields.data_type == SauceBinaryText;
-  uint32_t width = options.width;
-  if (width == 0 && binary_text) width = 2u * fields.file_type;
-  if (width == 0) width = DefaultWidth;
-  art.ice = binary_text && (fields.flags & SauceIceFlag) != 0;
-  // Bytes of a last partial line are left out.
-  const uint32_t lines = static_cast<uint32_t>(BinDataLength(art.sauce)) / (2 * width);
-  CanvasStart(art.canvas, width, options.max_cells);
+  const BinLayout layout = BinLayoutOf(art.sauce, options.width);
+  art.ice = layout.ice;
+  CanvasStart(art.canvas, layout.width, options.max_cells);
   BfSeek(file, 0);
-  return ReadCells(file, width, lines, "BIN", art.canvas);
+  return ReadCells(file, layout.width, layout.lines, "BIN", art.canvas);
 }
 
 std::string ReadAdf(BufferedFile& file, const std::string& name, const ArtLoadOptions& options,
@@ -71,30 +64,48 @@ std::string ReadAdf(BufferedFile& file, const std::string& name, const ArtLoadOp
   int32_t size = 0;
   std::string problem = OpenForReading(file, name, "ADF", size);
   if (!problem.empty()) return problem;
-  SauceTrailer trailer;
-  problem = SauceProblemText(FindSauceTrailer(file, size, trailer), "ADF");
+  AdfParts parts;
+  problem = ReadAdfParts(file, size, parts);
   if (!problem.empty()) return problem;
-  if (trailer.Present) ReadSauceBlock(file, size, art.sauce);
-  uint16_t lines = 0;
-  if (!AdfLineCount(trailer.DataLength, lines)) return "Number of lines in ADF file out of range";
-  uint8_t palette[AdfPaletteSize];
-  BfSeek(file, AdfPaletteStart);
-  BfRead(file, palette, AdfPaletteSize);
-  if (file.Status != BfOk) return "Error reading palette from ADF file";
-  art.font.resize(AdfFontSize);
-  BfRead(file, art.font.data(), AdfFontSize);
-  if (file.Status != BfOk) return "Error reading font from ADF file";
-  // The 16 palette entries the text colours are shown in, as the converter keeps them.
-  for (int i = 0; i < 16; ++i) std::memcpy(art.palette + 3 * i, palette + 3 * AdfPaletteMap[i], 3);
-  problem = XbinPaletteProblem(art.palette);
-  if (!problem.empty()) return problem;
+  if (parts.trailer.Present) ReadSauceBlock(file, size, art.sauce);
+  std::memcpy(art.palette, parts.palette, PaletteSize);
+  art.font.assign(parts.font, parts.font + AdfFontSize);
   art.own_palette = true;
   art.ice = true;
   CanvasStart(art.canvas, AdfLineCells, options.max_cells);
-  return ReadCells(file, AdfLineCells, lines, "ADF", art.canvas);
+  BfSeek(file, AdfImageStart);
+  return ReadCells(file, AdfLineCells, parts.lines, "ADF", art.canvas);
 }
 
 }  // namespace
+
+BinLayout BinLayoutOf(const SauceBlock& sauce, uint32_t width_option) {
+  SauceFields fields{};
+  if (sauce.present) ReadSauceFields(sauce.record, fields);
+  const bool binary_text = fields.data_type == SauceBinaryText;
+  BinLayout layout{width_option, 0, binary_text && (fields.flags & SauceIceFlag) != 0};
+  if (layout.width == 0 && binary_text) layout.width = 2u * fields.file_type;
+  if (layout.width == 0) layout.width = DefaultWidth;
+  // Bytes of a last partial line are left out.
+  layout.lines = static_cast<uint32_t>(BinDataLength(sauce)) / (2 * layout.width);
+  return layout;
+}
+
+std::string ReadAdfParts(BufferedFile& file, int32_t size, AdfParts& parts) {
+  std::string problem = SauceProblemText(FindSauceTrailer(file, size, parts.trailer), "ADF");
+  if (!problem.empty()) return problem;
+  if (!AdfLineCount(parts.trailer.DataLength, parts.lines)) {
+    return "Number of lines in ADF file out of range";
+  }
+  uint8_t adf_palette[AdfPaletteSize];
+  BfSeek(file, AdfPaletteStart);
+  BfRead(file, adf_palette, AdfPaletteSize);
+  if (file.Status != BfOk) return "Error reading palette from ADF file";
+  BfRead(file, parts.font, AdfFontSize);
+  if (file.Status != BfOk) return "Error reading font from ADF file";
+  AdfTextPalette(adf_palette, parts.palette);
+  return XbinPaletteProblem(parts.palette);
+}
 
 std::string LoadBinFile(const std::string& name, const ArtLoadOptions& options, ArtLoad& art) {
   BufferedFile file{};

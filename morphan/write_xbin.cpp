@@ -1,7 +1,6 @@
 #include "morphan/write_xbin.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "common/console.h"
 #include "common/dos_files.h"
@@ -20,9 +19,7 @@ void ReadPalette() {
   BfRead(Morphan.Adf, Morphan.AdfPalette, AdfPaletteSize);
   if (Morphan.Adf.Status != BfOk) FatalError("Error reading palette from ADF file");
   uint8_t palette[PaletteSize];
-  for (int i = 0; i < 16; ++i) {
-    std::memcpy(palette + 3 * i, Morphan.AdfPalette + 3 * AdfPaletteMap[i], 3);
-  }
+  AdfTextPalette(Morphan.AdfPalette, palette);
   const std::string problem = XbinPaletteProblem(palette);
   if (!problem.empty()) FatalError(problem);
 }

@@ -6,14 +6,10 @@
 #include "art/art_picture.h"
 #include "art/cell_dump_load.h"
 #include "xb2png/xb2png_state.h"
-#include "xbin/adf_layout.h"
 #include "xbin/line_decode.h"
-#include "xbin/sauce.h"
 #include "xbin/sauce_fields.h"
 
 namespace {
-
-constexpr int DefaultBinWidth = 80;
 
 bool EndsWith(const std::string& name, const char* suffix) {
   const size_t length = std::strlen(suffix);
@@ -96,30 +92,19 @@ std::string OpenAdf() {
   PictureSource& p = Xb2png.picture;
   const int32_t size = BfSize(p.file);
   if (p.file.Status != BfOk) return "Error determining size of ADF file";
-  // The trailer taken off as strictly as the converter takes it.
-  SauceTrailer trailer;
-  std::string problem = SauceProblemText(FindSauceTrailer(p.file, size, trailer), "ADF");
+  AdfParts adf;
+  const std::string problem = ReadAdfParts(p.file, size, adf);
   if (!problem.empty()) return problem;
-  uint16_t lines = 0;
-  if (!AdfLineCount(trailer.DataLength, lines)) return "Number of lines in ADF file out of range";
-  uint8_t palette[AdfPaletteSize];
-  BfSeek(p.file, AdfPaletteStart);
-  BfRead(p.file, palette, AdfPaletteSize);
-  if (p.file.Status != BfOk) return "Error reading palette from ADF file";
-  BfRead(p.file, p.parts.font, AdfFontSize);
-  if (p.file.Status != BfOk) return "Error reading font from ADF file";
   // The picture the converter makes of it: 16 of the palette entries, the font, 80
   // columns, blinking off.
-  for (int i = 0; i < 16; ++i)
-    std::memcpy(p.parts.palette + 3 * i, palette + 3 * AdfPaletteMap[i], 3);
-  problem = XbinPaletteProblem(p.parts.palette);
-  if (!problem.empty()) return problem;
+  std::memcpy(p.parts.palette, adf.palette, PaletteSize);
+  std::memcpy(p.parts.font, adf.font, AdfFontSize);
   p.parts.header = XbinHeaderBlank();
   p.parts.header.fontsize = 16;
   p.parts.header.flags = PaletteFlag | FontFlag | NonBlinkFlag;
   p.parts.font_chars = 256;
-  p.width = lines == 0 ? 0 : AdfLineCells;
-  p.lines = lines;
+  p.width = adf.lines == 0 ? 0 : AdfLineCells;
+  p.lines = adf.lines;
   p.image_start = AdfImageStart;
   return {};
 }
@@ -131,21 +116,15 @@ std::string OpenBin() {
   if (p.file.Status != BfOk) return "Error determining size of BIN file";
   SauceBlock sauce;
   if (!ReadSauceBlock(p.file, size, sauce)) return "Error reading SAUCE info from BIN file";
-  SauceFields fields{};
-  if (sauce.present) ReadSauceFields(sauce.record, fields);
-  const bool binary_text = fields.data_type == SauceBinaryText;
-  int width = Xb2png.options.bin_width;
-  if (width == 0 && binary_text) width = 2 * fields.file_type;
-  if (width == 0) width = DefaultBinWidth;
+  const BinLayout layout = BinLayoutOf(sauce, static_cast<uint32_t>(Xb2png.options.bin_width));
   p.parts.header = XbinHeaderBlank();
   p.parts.header.fontsize = 16;
   p.parts.font_chars = 256;
   // A BIN has no header: its record says whether bit 7 is blink and how letters are spaced.
-  if (binary_text && (fields.flags & SauceIceFlag) != 0) p.parts.header.flags |= NonBlinkFlag;
+  if (layout.ice) p.parts.header.flags |= NonBlinkFlag;
   p.nine_dots = NineDots(sauce.present ? sauce.record : nullptr);
-  p.width = static_cast<uint32_t>(width);
-  // Bytes of a last partial line are left out.
-  p.lines = static_cast<uint32_t>(BinDataLength(sauce)) / (2 * p.width);
+  p.width = layout.width;
+  p.lines = layout.lines;
   if (p.lines == 0) p.width = 0;
   p.image_start = 0;
   return {};

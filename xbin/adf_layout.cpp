@@ -1,5 +1,7 @@
 #include "xbin/adf_layout.h"
 
+#include <cstring>
+
 namespace {
 
 // The lines are (length - 4193) div 160: the 96 bytes by which this falls short of
@@ -16,4 +18,8 @@ bool AdfLineCount(int32_t data_length, uint16_t& lines) {
   // Truncation toward zero makes lengths just below the base give 0 lines as well.
   lines = static_cast<uint16_t>((data_length - LineCountBase) / AdfLineSize);
   return true;
+}
+
+void AdfTextPalette(const uint8_t adf_palette[AdfPaletteSize], uint8_t palette[48]) {
+  for (int i = 0; i < 16; ++i) std::memcpy(palette + 3 * i, adf_palette + 3 * AdfPaletteMap[i], 3);
 }

@@ -16,6 +16,9 @@ constexpr int32_t AdfImageStart = AdfPaletteStart + AdfPaletteSize + AdfFontSize
 // picture uses.
 constexpr uint8_t AdfPaletteMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
+// The 16 entries of an ADF's 64-entry palette that its picture shows, in attribute order.
+void AdfTextPalette(const uint8_t adf_palette[AdfPaletteSize], uint8_t palette[48]);
+
 // The picture lines of `data_length` bytes of ADF data (the trailer left out): false
 // when their number does not fit 16 bits.
 bool AdfLineCount(int32_t data_length, uint16_t& lines);
