@@ -34,16 +34,10 @@ std::string WritePicture(const std::string& temporary, const std::string& output
 }
 
 void WriteNotes(const std::string& input) {
-  const ArtPicture& picture = Ans2xb.picture;
-  if (picture.approximated_cells > 0) {
-    WriteName(input);
-    WriteLine(": " + std::to_string(picture.approximated_cells) +
-              " cells approximated: more than 16 colours");
-  }
-  if (!picture.font_note.empty()) {
+  for (const std::string& note : ArtPictureNotes(Ans2xb.picture)) {
     WriteName(input);
     WriteText(": ");
-    WriteShown(picture.font_note);
+    WriteShown(note);
     WriteLineEnd();
   }
 }

@@ -1,12 +1,12 @@
 #include "ans2xb/options.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "ans2xb/ans2xb_state.h"
 #include "common/command_line.h"
+#include "common/output_file.h"
 #include "common/outside_text.h"
 #include "common/runtime.h"
 
@@ -68,18 +68,6 @@ std::string XbNameInFolder(const std::string& folder, const std::string& input) 
   return XbName(folder + "/" + (slash == std::string::npos ? input : input.substr(slash + 1)));
 }
 
-// Two inputs made into one output: the second would replace the first.
-void RejectSharedOutputs(const Ans2xbOptions& options) {
-  std::map<std::string, std::string> input_of;
-  for (size_t i = 0; i < options.inputs.size(); ++i) {
-    const auto [found, added] = input_of.emplace(options.outputs[i], options.inputs[i]);
-    if (!added) {
-      Reject(found->second + " and " + options.inputs[i] + " would both be converted into " +
-             found->first);
-    }
-  }
-}
-
 }  // namespace
 
 void ParseAns2xbCommandLine(int argc, char** argv) {
@@ -94,7 +82,8 @@ void ParseAns2xbCommandLine(int argc, char** argv) {
     for (const std::string& input : options.inputs) {
       options.outputs.push_back(XbNameInFolder(arguments[1], input));
     }
-    RejectSharedOutputs(options);
+    const std::string shared = SharedOutputProblem(options.inputs, options.outputs, "converted");
+    if (!shared.empty()) Reject(shared);
     return;
   }
   if (arguments.empty() || arguments.size() > 2) Reject("Give one INPUT and at most one OUTPUT");

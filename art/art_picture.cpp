@@ -139,3 +139,13 @@ void MakeArtPicture(ArtLoad& art, ArtPicture& picture) {
   ChooseFont(art, picture);
   if (CanvasHasTrueColour(art.canvas) && art.canvas.height > 0) MapTrueColours(art, picture);
 }
+
+std::vector<std::string> ArtPictureNotes(const ArtPicture& picture) {
+  std::vector<std::string> notes;
+  if (picture.approximated_cells > 0) {
+    notes.push_back(std::to_string(picture.approximated_cells) +
+                    " cells approximated: more than 16 colours");
+  }
+  if (!picture.font_note.empty()) notes.push_back(picture.font_note);
+  return notes;
+}

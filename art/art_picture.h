@@ -4,6 +4,7 @@
 // and the canvas's cells rewritten to the palette's entries.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "art/art_load.h"
 #include "xbin/xbin_format.h"
@@ -19,3 +20,7 @@ struct ArtPicture {
 
 // Makes the picture of `art`; the canvas's attributes are rewritten in place.
 void MakeArtPicture(ArtLoad& art, ArtPicture& picture);
+
+// What a program says beside the picture (colours approximated, a font not here), a line
+// each, as shown text.
+std::vector<std::string> ArtPictureNotes(const ArtPicture& picture);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <system_error>
 
@@ -188,4 +189,16 @@ std::string PrepareOutputFolder(const std::string& folder) {
     error = std::error_code(errno, std::generic_category());
   }
   return error ? error.message() : std::string();
+}
+
+std::string SharedOutputProblem(const std::vector<std::string>& inputs,
+                                const std::vector<std::string>& outputs, const std::string& made) {
+  std::map<std::string, std::string> input_of;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const auto [found, added] = input_of.emplace(outputs[i], inputs[i]);
+    if (!added)
+      return found->second + " and " + inputs[i] + " would both be " + made + " into " +
+             found->first;
+  }
+  return {};
 }

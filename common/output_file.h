@@ -3,6 +3,7 @@
 // beside the output, renamed into its place only once it is complete. A temporary file
 // is removed on every way out, signals included, and nothing else is ever removed.
 #include <string>
+#include <vector>
 
 // A temporary name in the output's folder for `output`, created empty and registered for
 // removal; empty when it cannot be created (or two others are still unfinished), with
@@ -24,3 +25,8 @@ void AbandonOutputFile(const std::string& temporary);
 // takes new files, else the reason. For a run that must stop before it starts rather
 // than fail at each output.
 std::string PrepareOutputFolder(const std::string& folder);
+
+// Two inputs of one run that come to one output, the second replacing the first: the
+// problem ("A and B would both be " + `made` + " into OUT"), else empty.
+std::string SharedOutputProblem(const std::vector<std::string>& inputs,
+                                const std::vector<std::string>& outputs, const std::string& made);

@@ -1,11 +1,11 @@
 #include "xb2png/options.h"
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/output_file.h"
 #include "common/outside_text.h"
 #include "common/runtime.h"
 #include "xb2png/xb2png_state.h"
@@ -121,18 +121,6 @@ std::string PngNameInFolder(const std::string& folder, const std::string& input)
   return folder + "/" + base + ".png";
 }
 
-// Two inputs rendered into one output: the second would replace the first.
-void RejectSharedOutputs(const Xb2pngOptions& options) {
-  std::map<std::string, std::string> input_of;
-  for (size_t i = 0; i < options.inputs.size(); ++i) {
-    const auto [found, added] = input_of.emplace(options.outputs[i], options.inputs[i]);
-    if (!added) {
-      Reject(found->second + " and " + options.inputs[i] + " would both be rendered into " +
-             found->first);
-    }
-  }
-}
-
 }  // namespace
 
 void ParseXb2pngCommandLine(int argc, char** argv) {
@@ -148,7 +136,8 @@ void ParseXb2pngCommandLine(int argc, char** argv) {
     for (const std::string& input : options.inputs) {
       options.outputs.push_back(PngNameInFolder(options.output_dir, input));
     }
-    RejectSharedOutputs(options);
+    const std::string shared = SharedOutputProblem(options.inputs, options.outputs, "rendered");
+    if (!shared.empty()) Reject(shared);
     return;
   }
   if (arguments.empty() || arguments.size() > 2) Reject("Give one INPUT and at most one OUTPUT");

@@ -150,11 +150,7 @@ std::string OpenAnsi(const std::string& name) {
   p.width = picture.header.width;
   p.lines = picture.header.height;
   p.nine_dots = NineDots(p.art->sauce.present ? p.art->sauce.record : nullptr);
-  if (picture.approximated_cells > 0) {
-    p.notes.push_back(std::to_string(picture.approximated_cells) +
-                      " cells approximated: more than 16 colours");
-  }
-  if (!picture.font_note.empty()) p.notes.push_back(picture.font_note);
+  p.notes = ArtPictureNotes(picture);
   return {};
 }
 
