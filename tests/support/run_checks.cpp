@@ -271,11 +271,10 @@ void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, 
     for (int attempt = 0; attempt < 5 && !run.caught && run.problem.empty(); ++attempt) {
       run = SignalOnce(argv, dir, signal_number, bound_seconds, log);
       // Stopped after its last look at the signal, the run finished its output first and
-      // the signal came too late to count: the folder back as it was, and another try.
-      if (run.caught && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) {
-        run.caught = false;
-        RestoreTree(dir.path, before);
-      }
+      // the signal came too late to count.
+      if (run.caught && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) run.caught = false;
+      // A try that does not count may have left its output: the folder back as it was.
+      if (!run.caught) RestoreTree(dir.path, before);
     }
     EXPECT_EQ(run.problem, "");
     EXPECT_TRUE(run.caught) << "every run got past its output before it could be stopped";
