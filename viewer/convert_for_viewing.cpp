@@ -41,6 +41,7 @@ std::string ConvertForViewing(const std::string& name) {
   ArtPicture picture;
   const std::string problem = ConvertPicture(name, art, picture);
   if (!problem.empty()) FatalError(problem);
+  Viewer.ConvertedSauce = art.sauce;
   const std::string folder = TemporaryFolder();
   const std::string temporary = StartTemporaryFile(folder, "vistrel.xb");
   if (temporary.empty()) FatalError("Error creating a temporary XBIN in " + folder);

@@ -9,5 +9,6 @@
 // else the message.
 std::string ConvertPicture(const std::string& name, ArtLoad& art, ArtPicture& picture);
 
-// The temporary XBIN of `name`, written whole; a failure is fatal.
+// The temporary XBIN of `name`, written whole, with the file's own trailer kept for the
+// report; a failure is fatal.
 std::string ConvertForViewing(const std::string& name);

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/command_line.h"
 #include "common/console.h"
 #include "common/messages.h"
 #include "viewer/viewer_state.h"
@@ -65,11 +64,8 @@ void ReportComments(const std::vector<std::string>& lines) {
 // temporary XBIN made of it.
 bool ReadShownSauce(SauceBlock& block) {
   if (!Viewer.Options.convert) return ReadSauceBlock(Viewer.File, BfSize(Viewer.File), block);
-  BufferedFile file{};
-  BfOpen(file, ParamStr(1).c_str(), BfModeRead);
-  const bool read = file.Status == BfOk && ReadSauceBlock(file, BfSize(file), block);
-  BfClose(file);
-  return read;
+  block = Viewer.ConvertedSauce;
+  return true;
 }
 
 }  // namespace

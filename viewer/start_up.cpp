@@ -26,11 +26,7 @@ void AllocateLineIndex() {
 
 // With --format the picture is the XBIN the file converts into; messages name the file.
 void OpenPicture(const std::string& name) {
-  std::string path = name;
-  if (Viewer.Options.convert) {
-    Viewer.ConvertedFile = ConvertForViewing(name);
-    path = Viewer.ConvertedFile;
-  }
+  const std::string path = Viewer.Options.convert ? ConvertForViewing(name) : name;
   WriteText("Opening XBIN (");
   WriteName(name);
   WriteLine(")...");

@@ -33,7 +33,7 @@ struct ViewerState {
   uint8_t RunScratch[MaxRunData];  // the data bytes of one run
   XbinFixedParts CheckedParts;     // --check: the fixed parts of one file at a time
   std::string CheckLines;          // --check: whole lines not yet written
-  std::string ConvertedFile;       // --format: the temporary XBIN shown, removed at exit
+  SauceBlock ConvertedSauce;       // --format: the trailer of the file converted
 };
 
 extern ViewerState Viewer;
