@@ -2,10 +2,9 @@
 // The renderer's program-wide state: the options of the command line, and the picture
 // being rendered, its source file open from the check to the last line.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
-
-#include <memory>
 
 #include "art/art_load.h"
 #include "bufile/buffered_file.h"
