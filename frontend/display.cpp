@@ -10,9 +10,9 @@
 #include "common/outside_text.h"
 #include "common/runtime.h"
 #include "common/screen_console.h"
-#include "frontend/headless.h"
-#include "frontend/terminal_frontend.h"
-#include "frontend/window_frontend.h"
+#include "frontend/headless/headless.h"
+#include "frontend/terminal/terminal_frontend.h"
+#include "frontend/window/window_frontend.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "common/memory.h"
 #include "common/runtime.h"
 #include "common/screen_console.h"
+#include "picture/picture_mode.h"
 #include "viewer/show_font.h"
 #include "viewer/show_image.h"
 #include "viewer/show_palette.h"
-#include "viewer/vga/picture_mode.h"
 #include "viewer/viewer_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "common/keys.h"
 #include "common/screen_console.h"
 #include "pc/display_window.h"
-#include "viewer/vga/vga_ops.h"
+#include "picture/vga_ops.h"
 #include "viewer/viewer_state.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "common/memory.h"
 #include "common/messages.h"
 #include "common/screen_console.h"
+#include "picture/vga_ops.h"
 #include "viewer/convert_for_viewing.h"
 #include "viewer/header_check.h"
-#include "viewer/vga/vga_ops.h"
 #include "viewer/viewer_state.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/vga/picture_mode.h"
+#include "picture/picture_mode.h"
 
 // Opens and checks `name` into the program's picture: empty on success, else the
 // message. The file stays open until ClosePicture.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/vga/picture_rows.h"
+#include "picture/picture_rows.h"
 #include "xb2png/png_output.h"
 
 struct PngJob {

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "common/console.h"
-#include "viewer/vga/vga_ops.h"
+#include "picture/vga_ops.h"
 #include "xb2png/picture_input.h"
 #include "xb2png/png_image.h"
 #include "xb2png/xb2png_state.h"

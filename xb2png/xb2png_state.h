@@ -8,7 +8,7 @@
 
 #include "art/art_load.h"
 #include "bufile/buffered_file.h"
-#include "viewer/vga/picture_mode.h"
+#include "picture/picture_mode.h"
 #include "xbin/xbin_check.h"
 
 enum class InputFormat { FromContent, Xbin, Adf, Bin, Ansi };

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/screen_console.h"
-#include "frontend/terminal_screen.h"
+#include "frontend/terminal/terminal_screen.h"
 #include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "common/screen_console.h"
-#include "frontend/terminal_image.h"
+#include "frontend/terminal/terminal_image.h"
 #include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
 #include "pc/render/render.h"

@@ -9,9 +9,9 @@
 
 #include "common/start_run_time.h"
 #include "fuzz/harness_support.h"
+#include "picture/picture_rows.h"
+#include "picture/vga_ops.h"
 #include "support/xbin_reference.h"
-#include "viewer/vga/picture_rows.h"
-#include "viewer/vga/vga_ops.h"
 #include "xb2png/picture_input.h"
 #include "xb2png/xb2png_state.h"
 

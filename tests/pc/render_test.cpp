@@ -10,7 +10,6 @@
 #include "pc/render/render.h"
 #include "pc/vga/adapter.h"
 #include "support/pc_test_util.h"
-#include "viewer/vga/vga_ops.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ const uint32_t kWhite = Rgb6(63, 63, 63);
 // One glyph of 16 identical rows.
 void LoadGlyph(uint16_t slot, uint8_t bits) {
   const std::vector<uint8_t> rows(16, bits);
-  LoadFont(slot, 1, 16, 0, rows.data());
+  PutGlyphs(slot, 1, 16, rows.data());
 }
 
 Frame Render(bool blink_visible = true, bool cursor = false) {
@@ -54,7 +53,8 @@ TEST_F(RenderTest, NineDotCellsShowABlankNinthColumnAndEightDotCellsDropIt) {
                                   kBlue,   kBlue,   kBlue, kBlue,   kYellow, kBlue};
   for (int x = 0; x < 18; ++x) EXPECT_EQ(At(nine, x, 5), expected9[x]) << x;
 
-  SetEightDotChars();
+  WriteMiscOutput(static_cast<uint8_t>(ReadMiscOutput() & ~0x0C));  // 25.175 MHz
+  WriteSeq(0x01, static_cast<uint8_t>(ReadSeq(0x01) | 0x01));       // 8-dot characters
   Frame eight = Render();
   ASSERT_EQ(eight.width, 640);
   const uint32_t expected8[16] = {kYellow, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kYellow,
@@ -91,8 +91,8 @@ TEST_F(RenderTest, AttributeBitThreeSelectsTheSecondMapAndStillBrightens) {
     font['A' * 16 + y] = 0xF0;
     font[(256 + 'A') * 16 + y] = 0x0F;
   }
-  LoadFont(0, 512, 16, 0, font.data());
-  SelectCharMaps(0, 4);
+  PutGlyphs(0, 512, 16, font.data());
+  WriteSeq(0x03, 0x20);  // attribute bit 3 = 1 takes map 4, the second 8 KiB
   PutCell(0, 0, 'A', 0x07);
   PutCell(0, 1, 'A', 0x0F);
   Frame frame = Render();
@@ -101,7 +101,7 @@ TEST_F(RenderTest, AttributeBitThreeSelectsTheSecondMapAndStillBrightens) {
     EXPECT_EQ(At(frame, 9 + x, 3), x < 4 ? kBlack : kWhite) << x;
   }
   // Without the map select both cells take map 0.
-  SelectCharMaps(0, 0);
+  WriteSeq(0x03, 0x00);
   frame = Render();
   EXPECT_EQ(At(frame, 9, 3), kWhite);
   EXPECT_EQ(At(frame, 9 + 4, 3), kBlack);
@@ -109,8 +109,8 @@ TEST_F(RenderTest, AttributeBitThreeSelectsTheSecondMapAndStillBrightens) {
 
 TEST_F(RenderTest, CharacterHeightEightShowsFiftyRows) {
   std::vector<uint8_t> block(8, 0xFF);
-  LoadFont(0xDB, 1, 8, 0, block.data());
-  SetCharHeight(8);
+  PutGlyphs(0xDB, 1, 8, block.data());
+  WriteCrtc(0x09, static_cast<uint8_t>((ReadCrtc(0x09) & 0xE0) | 7));  // 8 scan lines
   PutCell(1, 0, 0xDB, 0x0C);
   PutCell(49, 79, 0xDB, 0x0C);
   Frame frame = Render();
@@ -129,7 +129,7 @@ TEST_F(RenderTest, AttributeBitSevenBlinksOrSelectsBrightBackgrounds) {
   EXPECT_EQ(At(Render(true), 0, 0), kBrightRed);
   EXPECT_EQ(At(Render(false), 0, 0), kBlue);  // hidden phase: background only
   EXPECT_EQ(At(Render(false), 8, 0), kBlue);
-  SetBlink(0);
+  WriteAttr(0x10, static_cast<uint8_t>(ReadAttr(0x10) & ~0x08));  // bright backgrounds
   EXPECT_EQ(At(Render(false), 0, 0), kBrightRed);
   EXPECT_EQ(At(Render(false), 8, 0), kBrightBlue);
 }

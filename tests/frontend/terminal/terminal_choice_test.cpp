@@ -1,0 +1,132 @@
+// What the terminal front end chooses on a pseudo-terminal the test answers for: the
+// protocol from the terminal's answers (cells, soon, when it answers nothing) and the
+// colour depth from the environment.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+#include "frontend/image_match.h"
+#include "frontend/terminal/pty_terminal.h"
+#include "viewer/xbin_fixture.h"
+
+namespace {
+
+constexpr const char* kMenuEnd = "All other keys quit";
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class TerminalChoiceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    picture_ = dir_.File("plain.xb");
+    TestPicture picture;
+    picture.width = 80;
+    picture.height = 25;
+    for (int line = 0; line < 25; ++line) {
+      const std::vector<uint8_t> cells = PatternLine(line, 80);
+      picture.image.insert(picture.image.end(), cells.begin(), cells.end());
+    }
+    WriteWholeFile(picture_, XbinBytes(picture));
+  }
+
+  bool Start(PtyProgram& viewer, const std::vector<std::string>& env) {
+    return StartOnPty(viewer, {XB_VISTREL_BIN, "--display=terminal", picture_}, env, 90, 50, 1440,
+                      800);
+  }
+
+  TempDir dir_;
+  std::string picture_;
+};
+
+TEST_F(TerminalChoiceTest, TheTerminalsAnswerChoosesTheProtocol) {
+  struct Case {
+    const char* name;
+    std::string answer;  // empty: the terminal stays silent
+    std::string drawn;   // what the screen is then drawn with
+  };
+  const Case cases[] = {
+      {"silent", "", "38;5;"},
+      {"device attributes without sixel", "\x1b[?62;22c", "38;5;"},
+      {"sixel", "\x1b[?62;4;22c", "\x1bP0;1;0q"},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "\x1b_Ga=T"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyProgram viewer;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Start(viewer, {"TERM=xterm-256color"}));
+    ASSERT_TRUE(ReadPtyUntil(
+        viewer, [](const std::string& out) { return Contains(out, "\x1b[c"); }, 5000))
+        << "the device attributes were asked for";
+    if (!c.answer.empty()) TypeOnPty(viewer, c.answer);
+    EXPECT_TRUE(ReadPtyUntil(
+        viewer, [&](const std::string& out) { return Contains(out, c.drawn); }, 5000));
+    if (c.answer.empty()) {
+      // A silent terminal costs the query's deadline and no more (with room for a slow,
+      // loaded machine): far less than a user would take for a hang.
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+    const bool image =
+        Contains(viewer.output, "\x1bP0;1;0q") || Contains(viewer.output, "\x1b_Ga=T");
+    EXPECT_EQ(image, c.drawn[0] == 0x1b);
+    TypeOnPty(viewer, "\x1b");
+    EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
+  }
+}
+
+// Symbols: the graphics screens with chafa's block symbols (more shapes than the half
+// block of cells), the text screens still as cells, and no image anywhere.
+TEST_F(TerminalChoiceTest, SymbolsDrawGraphicsScreensWithBlockSymbols) {
+  const std::string own_palette = dir_.File("palette.xb");
+  WriteWholeFile(own_palette, CustomFontPicture());
+  PtyProgram viewer;
+  ASSERT_TRUE(StartOnPty(
+      viewer, {XB_VISTREL_BIN, "--display=terminal", "--terminal-graphics=symbols", own_palette},
+      {"TERM=xterm-256color"}, 100, 40, 0, 0));
+  ASSERT_TRUE(ReadPtyUntil(
+      viewer, [](const std::string& out) { return Contains(out, kMenuEnd); }, 5000));
+  const size_t menu_end = viewer.output.size();
+  TypeOnPty(viewer, "p");
+  // Block elements are U+2580 to U+259F: E2 96 80 to E2 96 9F in UTF-8.
+  std::set<std::string> shapes;
+  ReadPtyUntil(
+      viewer,
+      [&](const std::string& out) {
+        for (size_t at = out.find("\xe2\x96", menu_end); at != std::string::npos;
+             at = out.find("\xe2\x96", at + 3)) {
+          shapes.insert(out.substr(at, 3));
+        }
+        return shapes.size() >= 4;
+      },
+      5000);
+  EXPECT_GE(shapes.size(), 4u) << "block symbols of several shapes";
+  TypeOnPty(viewer, "\x1b\x1b");
+  EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
+  EXPECT_FALSE(Contains(viewer.output, "\x1bP0;1;0q") || Contains(viewer.output, "\x1b_Ga=T"));
+}
+
+TEST_F(TerminalChoiceTest, TwentyFourBitColourOnlyWhereTheEnvironmentDeclaresIt) {
+  struct Case {
+    std::vector<std::string> env;
+    bool true_colour;
+  };
+  const Case cases[] = {{{"TERM=xterm-256color"}, false},
+                        {{"TERM=xterm-256color", "COLORTERM=truecolor"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env.back());
+    PtyProgram viewer;
+    ASSERT_TRUE(Start(viewer, c.env));
+    ASSERT_TRUE(ReadPtyUntil(
+        viewer, [](const std::string& out) { return Contains(out, kMenuEnd); }, 5000));
+    TypeOnPty(viewer, "\x1b");
+    EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
+    const bool direct = Contains(viewer.output, "38;2;") || Contains(viewer.output, "48;2;");
+    EXPECT_EQ(direct, c.true_colour);
+    EXPECT_EQ(Contains(viewer.output, "38;5;"), !c.true_colour);
+  }
+}
+
+}  // namespace
