@@ -100,12 +100,12 @@ inline void BfWrite(BufferedFile& f, const void* source, uint16_t count) {
 template <size_t N>
 requires(N <= 256) inline void BfWrite(BufferedFile& f, const uint8_t (&source)[N],
                                        uint16_t count) {
-  constexpr int32_t kArrayBytes = static_cast<int32_t>(N);
-  if (f.Status == BfOk && count > 0 && count <= kArrayBytes && f.BlockFill <= f.BlockPos &&
-      f.BlockPos + kArrayBytes < BfBlockSize) {
+  constexpr int32_t ArrayBytes = static_cast<int32_t>(N);
+  if (f.Status == BfOk && count > 0 && count <= ArrayBytes && f.BlockFill <= f.BlockPos &&
+      f.BlockPos + ArrayBytes < BfBlockSize) {
     uint8_t* to = f.Buffer + f.BlockPos;
     // Most runs are short: their first 32 bytes are enough.
-    if (kArrayBytes > 32 && count <= 32) {
+    if (ArrayBytes > 32 && count <= 32) {
       std::memcpy(to, source, 32);
     } else {
       std::memcpy(to, source, N);
