@@ -20,9 +20,9 @@ namespace {
 
 // Runs that start in one segment share its marks; a run reaches 64 cells and its end
 // rule two cells beyond, so the marks of a segment cover two words more.
-constexpr int kSegmentCells = 1024;
-constexpr int kMarkedCells = kSegmentCells + 128;
-constexpr int kMarkWords = kMarkedCells / 64 + 3;
+constexpr int SegmentCells = 1024;
+constexpr int MarkedCells = SegmentCells + 128;
+constexpr int MarkWords = MarkedCells / 64 + 3;
 
 // Kinds by index (bit 0 equal characters, bit 1 equal attributes): the header's kind
 // in bits 0-7, and the bytes of a run of n cells, base (bits 8-15) + n x per cell
@@ -30,21 +30,21 @@ constexpr int kMarkWords = kMarkedCells / 64 + 3;
 constexpr uint32_t KindEntry(uint8_t kind, uint32_t base, uint32_t per_cell) {
   return kind | base << 8 | per_cell << 16;
 }
-constexpr uint32_t kKinds[4] = {KindEntry(LiteralRun, 1, 2), KindEntry(CharRun, 2, 1),
+constexpr uint32_t Kinds[4] = {KindEntry(LiteralRun, 1, 2), KindEntry(CharRun, 2, 1),
                                 KindEntry(AttrRun, 2, 1), KindEntry(CellRun, 3, 0)};
 // All bytes set for the kinds that keep one byte of each cell (CharRun and AttrRun).
-alignas(16) constexpr uint8_t kSharedByteRun[4][16] = {
+alignas(16) constexpr uint8_t SharedByteRun[4][16] = {
     {},
     {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
     {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
     {}};
 
 // Cells read at once: 16, and the one behind them for the neighbour marks.
-constexpr int kBlockCells = 16;
+constexpr int BlockCells = 16;
 // The last cells of the line, copied, so that reads of a block near the end stay
 // inside memory of the compressor's own.
-constexpr int kTailReal = 2 * kBlockCells;
-constexpr int kTailCells = kTailReal + kBlockCells;
+constexpr int TailReal = 2 * BlockCells;
+constexpr int TailCells = TailReal + BlockCells;
 
 // The byte views below put a cell's character first.
 static_assert(std::endian::native == std::endian::little);
@@ -84,17 +84,17 @@ struct Line {
   const uint8_t* bytes;
   int width;
   int tail_start;
-  alignas(16) uint8_t tail[2 * kTailCells];
+  alignas(16) uint8_t tail[2 * TailCells];
 
   Line(const uint16_t* cells, int w) : bytes(reinterpret_cast<const uint8_t*>(cells)), width(w) {
     // Copies of fixed sizes: this runs for every line.
-    std::memset(tail + 2 * kTailReal, 0, sizeof tail - 2 * kTailReal);
-    if (w >= kTailReal) {
-      tail_start = w - kTailReal;
-      std::memcpy(tail, bytes + 2 * tail_start, 2 * kTailReal);
+    std::memset(tail + 2 * TailReal, 0, sizeof tail - 2 * TailReal);
+    if (w >= TailReal) {
+      tail_start = w - TailReal;
+      std::memcpy(tail, bytes + 2 * tail_start, 2 * TailReal);
     } else {
       tail_start = 0;
-      std::memset(tail, 0, 2 * kTailReal);
+      std::memset(tail, 0, 2 * TailReal);
       std::memcpy(tail, bytes, 2 * static_cast<size_t>(w));
     }
   }
@@ -102,21 +102,21 @@ struct Line {
   // Where cells j to j + 16 may be read (j below the width): the bytes of the cells
   // below the width are the line's, the others are of no use.
   const uint8_t* Block(int j) const {
-    return j + kBlockCells < width ? bytes + 2 * j : tail + 2 * (j - tail_start);
+    return j + BlockCells < width ? bytes + 2 * j : tail + 2 * (j - tail_start);
   }
 };
 
 struct Marks {
-  uint64_t same_char[kMarkWords];  // bit p: cell p and the next have equal characters
-  uint64_t same_attr[kMarkWords];
-  uint64_t ends[4][kMarkWords];  // by kind index, bit p: the run ends before cell p + 1
-  uint8_t kinds[kMarkedCells + kBlockCells];  // the kind index of a run opened at cell p
+  uint64_t same_char[MarkWords];  // bit p: cell p and the next have equal characters
+  uint64_t same_attr[MarkWords];
+  uint64_t ends[4][MarkWords];  // by kind index, bit p: the run ends before cell p + 1
+  uint8_t kinds[MarkedCells + BlockCells];  // the kind index of a run opened at cell p
 };
 
 // Marks the cells from `start` on, as far as the segment needs; a cell without a next
 // one in the line gets no marks, so no rule can look past the line's end.
 int MarkSegment(const Line& line, int start, Marks& m) {
-  const int marked = line.width - 1 - start < kMarkedCells ? line.width - 1 - start : kMarkedCells;
+  const int marked = line.width - 1 - start < MarkedCells ? line.width - 1 - start : MarkedCells;
   const int words = (marked + 63) / 64;
   for (int w = 0; w < words; ++w) {
     uint64_t chars = 0;
@@ -159,12 +159,12 @@ int MarkSegment(const Line& line, int start, Marks& m) {
     m.ends[2][w] = ~a0 | triple;
     m.ends[3][w] = ~(c0 & a0);
   }
-  return start + kSegmentCells;
+  return start + SegmentCells;
 }
 
 // The data of a run longer than one block: the blocks after the first.
 void CopyLaterBlocks(const Line& line, int kind_index, int j, int k, uint8_t* run) {
-  for (int b = j + kBlockCells; b < k; b += kBlockCells) {
+  for (int b = j + BlockCells; b < k; b += BlockCells) {
     const uint8_t* from = line.Block(b);
     const Bytes16 lo = Load(from);
     const Bytes16 hi = Load(from + 16);
@@ -217,11 +217,11 @@ void CompressLine(BufferedFile& out, const uint16_t* cells, uint16_t width) {
       Store(run + 17, hi);
       const int shift = kind_index == 1 ? 8 : 0;
       const Bytes16 bytes = LowBytes(Words(lo) >> shift, Words(hi) >> shift);
-      const Bytes16 take = Load(kSharedByteRun[kind_index]);
+      const Bytes16 take = Load(SharedByteRun[kind_index]);
       Store(run + 2, (take & bytes) | (~take & Load(from + 1)));
       run[1] = from[kind_index == 2];  // an AttrRun opens with the attribute
-      if (count > kBlockCells && kind_index != 3) CopyLaterBlocks(line, kind_index, j, k, run);
-      const uint32_t entry = kKinds[kind_index];
+      if (count > BlockCells && kind_index != 3) CopyLaterBlocks(line, kind_index, j, k, run);
+      const uint32_t entry = Kinds[kind_index];
       run[0] = static_cast<uint8_t>((entry & 0xFF) + static_cast<uint32_t>(count) - 1);
       BfWrite(out, run,
               static_cast<uint16_t>((entry >> 8 & 0xFF) +
