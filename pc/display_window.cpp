@@ -14,11 +14,11 @@ struct PlaneTarget {
 };
 
 bool WindowOffset(const VgaAdapter& vga, uint32_t address, uint32_t& offset) {
-  static constexpr uint32_t kBase[4] = {GraphicsWindow, GraphicsWindow, MonoTextWindow, TextWindow};
-  static constexpr uint32_t kSize[4] = {0x20000, 0x10000, 0x8000, 0x8000};
+  static constexpr uint32_t Base[4] = {GraphicsWindow, GraphicsWindow, MonoTextWindow, TextWindow};
+  static constexpr uint32_t Size[4] = {0x20000, 0x10000, 0x8000, 0x8000};
   const unsigned map = (vga.gc.reg[GcMiscellaneous] >> GcMiscMemoryMapShift) & 3;
-  if (address < kBase[map] || address >= kBase[map] + kSize[map]) return false;
-  offset = address - kBase[map];
+  if (address < Base[map] || address >= Base[map] + Size[map]) return false;
+  offset = address - Base[map];
   return true;
 }
 

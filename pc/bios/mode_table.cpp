@@ -10,7 +10,7 @@ namespace {
 //   attr[00h-14h]  palette 00h-0Fh, mode control, overscan, colour plane enable,
 //                  pel panning, colour select (AttributeIndex).
 // clang-format off
-constexpr ModeRow kModes[] = {
+constexpr ModeRow Modes[] = {
     {0x03, true, 80, 25, 16, 0x67,
      {0x03, 0x00, 0x03, 0x00, 0x02},
      {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
@@ -38,7 +38,7 @@ constexpr ModeRow kModes[] = {
 }  // namespace
 
 const ModeRow* FindModeRow(uint8_t mode) {
-  for (const ModeRow& row : kModes) {
+  for (const ModeRow& row : Modes) {
     if (row.mode == mode) return &row;
   }
   return nullptr;

@@ -22,7 +22,7 @@ TextLayout ReadLayout(const VgaAdapter& vga, bool cursor_visible) {
 }
 
 // The largest row the 8-bit horizontal display end allows.
-constexpr int kMaxColumns = 256;
+constexpr int MaxColumns = 256;
 
 }  // namespace
 
@@ -36,8 +36,8 @@ void RenderText(const VgaAdapter& vga, bool blink_visible, bool cursor_visible, 
   uint32_t colours[16];
   AttributeColours(vga, colours);
 
-  uint8_t cells[2 * kMaxColumns];
-  uint8_t dots[9 * kMaxColumns];
+  uint8_t cells[2 * MaxColumns];
+  uint8_t dots[9 * MaxColumns];
   int cursor_column = -1;  // in the row gathered, or -1
   int gathered_row = -1;
   for (int y = 0; y < frame.height; ++y) {

@@ -7,11 +7,11 @@
 namespace {
 
 // Plane-2 offsets of the eight character maps.
-constexpr uint32_t kMapOffset[8] = {0x0000, 0x4000, 0x8000, 0xC000, 0x2000, 0x6000, 0xA000, 0xE000};
+constexpr uint32_t MapOffset[8] = {0x0000, 0x4000, 0x8000, 0xC000, 0x2000, 0x6000, 0xA000, 0xE000};
 
 // For each glyph byte, eight bytes of 0xFF where its dots are set, leftmost dot first in
 // memory, so a cell's eight dots are one masked blend.
-constexpr std::array<uint64_t, 256> kDotMasks = [] {
+constexpr std::array<uint64_t, 256> DotMasks = [] {
   std::array<uint64_t, 256> masks{};
   for (unsigned bits = 0; bits < 256; ++bits) {
     for (unsigned d = 0; d < 8; ++d) {
@@ -23,7 +23,7 @@ constexpr std::array<uint64_t, 256> kDotMasks = [] {
 
 static_assert(std::endian::native == std::endian::little, "the masks are laid out for it");
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
 
 }  // namespace
 
@@ -34,8 +34,8 @@ TextRowStyle ReadTextRowStyle(const VgaAdapter& vga) {
   s.line_graphics = (vga.attr.reg[AttrModeControl] & AttrModeLineGraphics) != 0;
   s.blink = (vga.attr.reg[AttrModeControl] & AttrModeBlink) != 0;
   const uint8_t select = vga.seq.reg[SeqCharMapSelect];
-  s.map_a = kMapOffset[CharMapA(select)];
-  s.map_b = kMapOffset[CharMapB(select)];
+  s.map_a = MapOffset[CharMapA(select)];
+  s.map_b = MapOffset[CharMapB(select)];
   s.font = vga.memory.planes[2];
   return s;
 }
@@ -54,8 +54,8 @@ void RenderTextScanLine(const TextRowStyle& style, const uint8_t* cells, int cou
       bg &= 7;
       if ((a & 0x80) && !blink_visible) bits = 0;
     }
-    const uint64_t mask = kDotMasks[bits];
-    const uint64_t dots = ((fg * kEveryByte) & mask) | ((bg * kEveryByte) & ~mask);
+    const uint64_t mask = DotMasks[bits];
+    const uint64_t dots = ((fg * EveryByte) & mask) | ((bg * EveryByte) & ~mask);
     std::memcpy(out, &dots, 8);
     out += 8;
     if (style.dots == 9) {
