@@ -19,17 +19,17 @@ struct CommandLineState {
 
 CommandLineState command_line;
 
-constexpr const char* kHeadingText = "Options, before the program's own arguments:\n";
-constexpr const char* kRunTimeOptionsText =
+constexpr const char* HeadingText = "Options, before the program's own arguments:\n";
+constexpr const char* RunTimeOptionsText =
     "  --heap=BYTES     heap capacity, a positive decimal number (default 1073741824)\n"
     "  --help           show this text\n"
     "  --version        show the program's name and version\n"
     "  --               ends the options\n";
 
 void WriteOptionsText(FILE* stream) {
-  std::fputs(kHeadingText, stream);
+  std::fputs(HeadingText, stream);
   if (command_line.more) std::fputs(command_line.more->help, stream);
-  std::fputs(kRunTimeOptionsText, stream);
+  std::fputs(RunTimeOptionsText, stream);
 }
 
 // The problem quotes what was given, which may be a file name taken for an option.
@@ -44,9 +44,9 @@ void ApplyOption(const std::string& name, bool has_value, const std::string& val
   if (name == "help") {
     if (has_value) Reject("--help takes no value");
     WriteLine("Usage: " + std::string(usage));
-    WriteText(kHeadingText);
+    WriteText(HeadingText);
     if (command_line.more) WriteText(command_line.more->help);
-    WriteText(kRunTimeOptionsText);
+    WriteText(RunTimeOptionsText);
     ExitProgram(0);
   }
   if (name == "version") {

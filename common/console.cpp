@@ -18,7 +18,7 @@ struct Utf8Form {
   uint8_t length;
 };
 
-constexpr size_t kFlushThreshold = 32768;
+constexpr size_t FlushThreshold = 32768;
 
 void WriteAllTo(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -47,7 +47,7 @@ struct ConsoleState {
       utf8[c].length = static_cast<uint8_t>(form.size());
       form.copy(utf8[c].bytes, form.size());
     }
-    buffer.reserve(2 * kFlushThreshold);
+    buffer.reserve(2 * FlushThreshold);
   }
   // Covers a return from main without ExitProgram.
   ~ConsoleState() { Flush(); }
@@ -97,7 +97,7 @@ struct ConsoleState {
   }
 
   void FlushWhenFull() {
-    if (buffer.size() < kFlushThreshold) return;
+    if (buffer.size() < FlushThreshold) return;
     WriteAllTo(fd, buffer.data(), buffer.size());
     buffer.clear();
   }

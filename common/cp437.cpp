@@ -3,7 +3,7 @@
 namespace {
 
 // What the text screen shows for each byte; 0 is a blank cell.
-constexpr char32_t kGlyphs[256] = {
+constexpr char32_t Glyphs[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 16
@@ -40,13 +40,13 @@ constexpr char32_t kGlyphs[256] = {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t c) { return kGlyphs[c]; }
+char32_t Cp437ToUnicode(uint8_t c) { return Glyphs[c]; }
 
 // Only names are mapped back, a few characters at a time: a search is enough.
 uint8_t Cp437ByteOf(char32_t glyph) {
   if (glyph >= 0x20 && glyph < 0x7F) return static_cast<uint8_t>(glyph);
   for (int c = 1; c < 256; ++c) {
-    if (kGlyphs[c] == glyph) return static_cast<uint8_t>(c);
+    if (Glyphs[c] == glyph) return static_cast<uint8_t>(c);
   }
   return '?';
 }
