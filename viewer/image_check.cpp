@@ -19,8 +19,8 @@ void FailOn(std::string_view problem) {
 // number, as one console write.
 void NoteCheckedLine(uint16_t line, int32_t offset) {
   char text[32] = "\r Checking line ";
-  constexpr size_t kLead = sizeof "\r Checking line " - 1;
-  const char* end = std::to_chars(text + kLead, text + sizeof text, line + 1).ptr;
+  constexpr size_t Lead = sizeof "\r Checking line " - 1;
+  const char* end = std::to_chars(text + Lead, text + sizeof text, line + 1).ptr;
   WriteText(std::string_view(text, static_cast<size_t>(end - text)));
   LineIndexEntry(Viewer, line) = offset;
 }
