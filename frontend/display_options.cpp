@@ -6,7 +6,7 @@ namespace {
 
 PlatformOptions display_options;
 
-constexpr const char* kDisplayOptionsText =
+constexpr const char* DisplayOptionsText =
     "  --display=auto|window|terminal|none  where the screen is shown (default auto)\n"
     "  --keys=LIST      keys to type, comma-separated key names\n"
     "  --snapshot=DIR   save screen snapshots into DIR\n"
@@ -78,13 +78,13 @@ bool TakeDisplayOption(const std::string& name, bool has_value, const std::strin
   return true;
 }
 
-constexpr OptionGroup kDisplayOptionGroup{kDisplayOptionsText, TakeDisplayOption};
+constexpr OptionGroup DisplayGroup{DisplayOptionsText, TakeDisplayOption};
 
 }  // namespace
 
 const OptionGroup* DisplayOptionGroup() {
   display_options = PlatformOptions{};
-  return &kDisplayOptionGroup;
+  return &DisplayGroup;
 }
 
 const PlatformOptions& DisplayOptions() { return display_options; }

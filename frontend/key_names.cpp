@@ -11,7 +11,7 @@ struct NamedKey {
   BiosKey key;
 };
 
-constexpr NamedKey kNamed[] = {
+constexpr NamedKey Named[] = {
     {"esc", EscKey},
     {"enter", EnterKey},
     {"space", SpaceKey},
@@ -50,7 +50,7 @@ bool ParseOne(std::string_view name, ScriptedKey& out) {
     out.ctrl_break = true;
     return true;
   }
-  for (const NamedKey& named : kNamed) {
+  for (const NamedKey& named : Named) {
     if (name == named.name) {
       out.key = named.key;
       return true;

@@ -3,7 +3,7 @@
 namespace {
 
 // Scan codes of the letters a..z on a PC keyboard.
-constexpr uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
@@ -11,7 +11,7 @@ constexpr uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0
 
 BiosKey LetterKey(char lower, bool shifted, bool control) {
   const int index = lower - 'a';
-  const uint8_t scan = kLetterScan[index];
+  const uint8_t scan = LetterScan[index];
   if (control) return BiosKey{static_cast<uint8_t>(index + 1), scan};
   return BiosKey{static_cast<uint8_t>(shifted ? 'A' + index : 'a' + index), scan};
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int kBandRows = 6;
+constexpr int BandRows = 6;
 // A run this long is shorter as "!count" and its character.
-constexpr int kShortestRepeat = 4;
+constexpr int ShortestRepeat = 4;
 
 void AppendNumber(std::string& out, uint32_t value) {
   char digits[10];
@@ -28,7 +28,7 @@ void AppendColourRow(uint8_t* row, int width, std::string& out) {
     int run = 1;
     while (x + run < end && row[x + run] == bits) ++run;
     const char sixel = static_cast<char>('?' + bits);
-    if (run >= kShortestRepeat) {
+    if (run >= ShortestRepeat) {
       out += '!';
       AppendNumber(out, static_cast<uint32_t>(run));
       out += sixel;
@@ -64,11 +64,11 @@ bool AppendSixelImage(const Frame& frame, SixelWork& work, std::string& out) {
   work.band.assign(palette.size() * width, 0);
   bool used[256];
   uint8_t order[256];
-  for (int top = 0; top < frame.height; top += kBandRows) {
+  for (int top = 0; top < frame.height; top += BandRows) {
     if (top > 0) out += '-';
     std::fill(used, used + palette.size(), false);
     int colours = 0;
-    const int rows = std::min(kBandRows, frame.height - top);
+    const int rows = std::min(BandRows, frame.height - top);
     for (int r = 0; r < rows; ++r) {
       const uint8_t* index = &work.indexed.indices[static_cast<size_t>(top + r) * width];
       const auto bit = static_cast<uint8_t>(1u << r);

@@ -7,11 +7,11 @@ namespace {
 
 // The 16 colours in SGR order (black, red, green, yellow, blue, magenta, cyan, white,
 // then the bright ones) as the adapter's default palette shows them.
-constexpr uint32_t kSgr16[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+constexpr uint32_t Sgr16[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
                                  0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
                                  0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 // The levels of each axis of the 256-colour cube (colours 16 to 231).
-constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+constexpr int CubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
 int Distance(uint32_t a, uint32_t b) {
   const int dr = static_cast<int>(a >> 16) - static_cast<int>(b >> 16);
@@ -23,7 +23,7 @@ int Distance(uint32_t a, uint32_t b) {
 int NearestCubeLevel(int value) {
   int best = 0;
   for (int i = 1; i < 6; ++i) {
-    if (std::abs(kCubeLevels[i] - value) < std::abs(kCubeLevels[best] - value)) best = i;
+    if (std::abs(CubeLevels[i] - value) < std::abs(CubeLevels[best] - value)) best = i;
   }
   return best;
 }
@@ -35,7 +35,7 @@ int Nearest256(uint32_t rgb) {
   const int g = NearestCubeLevel(static_cast<int>((rgb >> 8) & 0xFF));
   const int b = NearestCubeLevel(static_cast<int>(rgb & 0xFF));
   const auto cube_rgb =
-      static_cast<uint32_t>((kCubeLevels[r] << 16) | (kCubeLevels[g] << 8) | kCubeLevels[b]);
+      static_cast<uint32_t>((CubeLevels[r] << 16) | (CubeLevels[g] << 8) | CubeLevels[b]);
   const int mean = static_cast<int>(((rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3);
   const int grey_step = mean < 8 ? 0 : (mean > 238 ? 23 : (mean - 8) / 10);
   const auto level = static_cast<uint32_t>(8 + 10 * grey_step);
@@ -47,7 +47,7 @@ int Nearest256(uint32_t rgb) {
 int Nearest16(uint32_t rgb) {
   int best = 0;
   for (int i = 1; i < 16; ++i) {
-    if (Distance(rgb, kSgr16[i]) < Distance(rgb, kSgr16[best])) best = i;
+    if (Distance(rgb, Sgr16[i]) < Distance(rgb, Sgr16[best])) best = i;
   }
   return best;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kEsc = 0x1B;
+constexpr char Esc = 0x1B;
 
 std::string_view Variable(const std::vector<std::string>& environment, std::string_view name) {
   for (const std::string& entry : environment) {
@@ -106,7 +106,7 @@ int64_t NowMs() {
 
 }  // namespace
 
-const std::string_view kTerminalQuery =
+const std::string_view TerminalQuery =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
     "\x1b[14t"
     "\x1b[?2;1S"
@@ -117,7 +117,7 @@ void ParseQueryReplies(std::string_view bytes, QueryReplies& replies, std::strin
   other.clear();
   size_t i = 0;
   while (i < bytes.size()) {
-    const size_t length = bytes[i] == kEsc ? ParseReply(bytes.substr(i), replies) : 0;
+    const size_t length = bytes[i] == Esc ? ParseReply(bytes.substr(i), replies) : 0;
     if (length == 0) {
       other.push_back(bytes[i++]);
     } else {
@@ -158,7 +158,7 @@ void QueryTerminal(int in_fd, int out_fd, int timeout_ms, QueryReplies& replies,
                    std::string& other) {
   replies = QueryReplies{};
   other.clear();
-  std::string_view query = kTerminalQuery;
+  std::string_view query = TerminalQuery;
   while (!query.empty()) {
     const ssize_t n = ::write(out_fd, query.data(), query.size());
     if (n < 0 && errno == EINTR) continue;

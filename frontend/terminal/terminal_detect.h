@@ -23,7 +23,7 @@ struct QueryReplies {
 // Asks for the kitty graphics acknowledgement, the text area's pixel size, the largest
 // sixel image and the device attributes, in that order: every terminal answers the
 // last, so it closes the answers.
-extern const std::string_view kTerminalQuery;
+extern const std::string_view TerminalQuery;
 
 // Reads the answers out of the bytes that came back so far; `other` gets every byte that
 // is not part of an answer (keys typed meanwhile), in order.

@@ -25,20 +25,20 @@
 namespace {
 
 // Console text is drawn at most this often, so a long check pass is not slowed down.
-constexpr int64_t kPresentIntervalMs = 16;
+constexpr int64_t PresentIntervalMs = 16;
 // How long the bytes after an Esc may take to count as one escape sequence.
-constexpr int kEscapeWaitMs = 50;
+constexpr int EscapeWaitMs = 50;
 // Waits wake up this often anyway, so a resize signal that just missed one is seen.
-constexpr int kIdleWakeMs = 500;
+constexpr int IdleWakeMs = 500;
 // How long a terminal may take to answer the detection query: one that never answers
 // costs this once.
-constexpr int kQueryTimeoutMs = 250;
+constexpr int QueryTimeoutMs = 250;
 // Images blink slower than the adapter (the cursor turns at each step, text every two),
 // and a terminal gets at least four times the last image's writing time to itself
 // between images, so a slow terminal or link is never flooded. Steps are counted, not
 // timed, so that however slow the terminal every phase of the blink is drawn in turn.
-constexpr int64_t kImagePhaseMs = 267;
-constexpr int64_t kImageWriteShare = 4;
+constexpr int64_t ImagePhaseMs = 267;
+constexpr int64_t ImageWriteShare = 4;
 
 struct TerminalState {
   TerminalGraphics graphics = TerminalGraphics::Cells;  // never Auto once started
@@ -200,7 +200,7 @@ void Present(TerminalState& t) {
 
 // While images are shown: when the next blink step may be drawn.
 int64_t NextBlinkMs(const TerminalState& t) {
-  return t.image_done_ms + std::max(kImagePhaseMs, kImageWriteShare * t.image_write_ms);
+  return t.image_done_ms + std::max(ImagePhaseMs, ImageWriteShare * t.image_write_ms);
 }
 
 // An arrow key moves the view too, so that a picture scrolled on a screen taller or
@@ -257,8 +257,8 @@ void TerminalPutText(std::string_view text) {
   ScreenPutText(text);
   TerminalState& t = Terminal();
   const int64_t interval = t.image_drawn
-                               ? std::max(kPresentIntervalMs, kImageWriteShare * t.image_write_ms)
-                               : kPresentIntervalMs;
+                               ? std::max(PresentIntervalMs, ImageWriteShare * t.image_write_ms)
+                               : PresentIntervalMs;
   if (NowMs() - t.last_present_ms < interval) return;
   ReadInput(t, 0);
   Present(t);
@@ -271,9 +271,9 @@ void WaitForKey() {
   while (KeyboardEmpty() && !BreakPending() && !t.input_ended) {
     const int idle =
         t.image_drawn
-            ? static_cast<int>(std::clamp<int64_t>(NextBlinkMs(t) - NowMs(), 1, kIdleWakeMs))
-            : kIdleWakeMs;
-    ReadInput(t, t.input.pending.empty() ? idle : std::min(idle, kEscapeWaitMs));
+            ? static_cast<int>(std::clamp<int64_t>(NextBlinkMs(t) - NowMs(), 1, IdleWakeMs))
+            : IdleWakeMs;
+    ReadInput(t, t.input.pending.empty() ? idle : std::min(idle, EscapeWaitMs));
     const bool blink_due = t.image_drawn && NowMs() >= NextBlinkMs(t);
     if (blink_due) ++t.blink_step;
     if (resized || blink_due) Present(t);
@@ -316,7 +316,7 @@ void ChooseGraphics(TerminalState& t, const PlatformOptions& options,
   if (ask) {
     QueryReplies replies;
     std::string other;
-    QueryTerminal(STDIN_FILENO, STDOUT_FILENO, kQueryTimeoutMs, replies, other);
+    QueryTerminal(STDIN_FILENO, STDOUT_FILENO, QueryTimeoutMs, replies, other);
     FeedTerminalInput(t.input, other, t.keys);
     if (replies.text_pixel_width > 0 && replies.text_pixel_height > 0 && size.ws_col > 0 &&
         size.ws_row > 0) {

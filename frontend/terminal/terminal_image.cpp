@@ -8,20 +8,20 @@
 namespace {
 
 // The adapter's own cell, for terminals that do not tell their pixel size.
-constexpr int kDefaultCellWidth = 8;
-constexpr int kDefaultCellHeight = 16;
-constexpr int kSixelBand = 6;
+constexpr int DefaultCellWidth = 8;
+constexpr int DefaultCellHeight = 16;
+constexpr int SixelBand = 6;
 
 // Removes every image the terminal holds, placements and data.
-constexpr const char* kKittyDeleteAll = "\x1b_Ga=d,d=A\x1b\\";
+constexpr const char* KittyDeleteAll = "\x1b_Ga=d,d=A\x1b\\";
 // The protocol's largest chunk of base64 data.
-constexpr size_t kKittyChunk = 4096;
+constexpr size_t KittyChunk = 4096;
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 void CellSize(const TerminalGeometry& terminal, int& cell_width, int& cell_height) {
-  cell_width = kDefaultCellWidth;
-  cell_height = kDefaultCellHeight;
+  cell_width = DefaultCellWidth;
+  cell_height = DefaultCellHeight;
   if (terminal.pixel_width >= terminal.columns && terminal.pixel_height >= terminal.rows &&
       terminal.columns > 0 && terminal.rows > 0) {
     cell_width = terminal.pixel_width / terminal.columns;
@@ -75,15 +75,15 @@ void AppendKittyImage(TerminalImage& image, std::string& out) {
   gchar* base64 = Base64Png(image);
   if (!base64) return;
   const std::string_view text(base64);
-  for (size_t at = 0; at < text.size() || at == 0; at += kKittyChunk) {
-    const bool last = at + kKittyChunk >= text.size();
+  for (size_t at = 0; at < text.size() || at == 0; at += KittyChunk) {
+    const bool last = at + KittyChunk >= text.size();
     out += "\x1b_G";
     if (at == 0) {
       out += "a=T,f=100,C=1,c=" + std::to_string(image.placement.columns) +
              ",r=" + std::to_string(image.placement.rows) + ",";
     }
     out += last ? "m=0;" : "m=1;";
-    out.append(text.substr(at, kKittyChunk));
+    out.append(text.substr(at, KittyChunk));
     out += "\x1b\\";
   }
   g_free(base64);
@@ -112,7 +112,7 @@ void SizeSource(TerminalImage& image, int frame_width, int frame_height) {
   }
   image.source_width = placement.columns * placement.cell_width;
   image.source_height = image.mode == TerminalGraphics::Sixel
-                            ? CeilDiv(placement.height, kSixelBand) * kSixelBand
+                            ? CeilDiv(placement.height, SixelBand) * SixelBand
                             : placement.rows * placement.cell_height;
 }
 
@@ -133,8 +133,8 @@ ChafaCanvas* NewCanvas(const TerminalImage& image) {
     chafa_canvas_config_set_cell_geometry(config, placement.cell_width, placement.cell_height);
   } else {
     // chafa cuts a sixel canvas down to whole bands; cells of six rows keep every row.
-    chafa_canvas_config_set_geometry(config, placement.columns, image.source_height / kSixelBand);
-    chafa_canvas_config_set_cell_geometry(config, placement.cell_width, kSixelBand);
+    chafa_canvas_config_set_geometry(config, placement.columns, image.source_height / SixelBand);
+    chafa_canvas_config_set_cell_geometry(config, placement.cell_width, SixelBand);
   }
   // The frame's colours are few and flat: dithering would only add noise.
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
@@ -288,7 +288,7 @@ void AppendImage(TerminalImage& image, const Frame& frame, const TerminalGeometr
              image.scaled);
   switch (image.mode) {
     case TerminalGraphics::Kitty:
-      out += kKittyDeleteAll;
+      out += KittyDeleteAll;
       AppendKittyImage(image, out);
       return;
     case TerminalGraphics::Iterm: AppendItermImage(image, out); return;
@@ -330,7 +330,7 @@ std::string TerminalImageSetUp(const TerminalImage& image) {
 }
 
 std::string TerminalImageRestore(const TerminalImage& image) {
-  if (image.mode == TerminalGraphics::Kitty) return kKittyDeleteAll;
+  if (image.mode == TerminalGraphics::Kitty) return KittyDeleteAll;
   if (image.mode != TerminalGraphics::Sixel) return std::string();
   char sequence[CHAFA_TERM_SEQ_LENGTH_MAX + 1];
   char* end = chafa_term_info_emit_enable_sixel_scrolling(image.info, sequence);

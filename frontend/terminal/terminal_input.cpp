@@ -8,7 +8,7 @@ namespace {
 
 enum class Sequence { Complete, Incomplete, NotSequence };
 
-constexpr char kEsc = 0x1B;
+constexpr char Esc = 0x1B;
 
 void Push(std::vector<ScriptedKey>& keys, BiosKey key) { keys.push_back(ScriptedKey{key, false}); }
 
@@ -61,11 +61,11 @@ void ApplyControl(int modifier, BiosKey& key) {
   }
 }
 
-constexpr int kShiftModifier = 2;  // "ESC [ 1 ; 2 A": the second number is 1 + modifier bits
+constexpr int ShiftModifier = 2;  // "ESC [ 1 ; 2 A": the second number is 1 + modifier bits
 
 // Shift+arrow as a move of the view; false for anything else.
 bool ShiftArrow(char final, int modifier, TerminalInput& input) {
-  if (modifier != kShiftModifier) return false;
+  if (modifier != ShiftModifier) return false;
   switch (final) {
     case 'A': --input.pan_rows; return true;
     case 'B': ++input.pan_rows; return true;
@@ -144,7 +144,7 @@ void Parse(TerminalInput& input, bool flush, std::vector<ScriptedKey>& keys) {
   const std::string_view text = input.pending;
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] != kEsc) {
+    if (text[i] != Esc) {
       PushByte(keys, static_cast<uint8_t>(text[i++]));
       continue;
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char32_t kUpperHalfBlock = 0x2580;
+constexpr char32_t UpperHalfBlock = 0x2580;
 
 void ComposeText(const TextCells& text, const TerminalView& view, TerminalPicture& picture) {
   picture.columns = view.columns;
@@ -81,7 +81,7 @@ void ComposeGraphics(const Frame& frame, int terminal_columns, int terminal_rows
       const uint32_t bottom = has_bottom ? MeanColour(frame, x0, x1, bottom0, bottom1) : 0;
       picture.cells[static_cast<size_t>(row) * static_cast<size_t>(picture.columns) +
                     static_cast<size_t>(column)] =
-          TerminalCell{kUpperHalfBlock, top, bottom, false};
+          TerminalCell{UpperHalfBlock, top, bottom, false};
     }
   }
 }

@@ -20,17 +20,17 @@
 namespace {
 
 // Console text is drawn at most this often, so a long check pass is not slowed down.
-constexpr uint64_t kPresentIntervalMs = 16;
+constexpr uint64_t PresentIntervalMs = 16;
 // The adapter's vertical refresh, and the frames per cursor phase; text blinks at half
 // that rate.
-constexpr uint64_t kRefreshHz = 70;
-constexpr uint64_t kFramesPerCursorPhase = 8;
+constexpr uint64_t RefreshHz = 70;
+constexpr uint64_t FramesPerCursorPhase = 8;
 // The smallest screen the adapter shows (320x200), so a whole frame always fits.
-constexpr int kMinimumWidth = 320;
-constexpr int kMinimumHeight = 200;
+constexpr int MinimumWidth = 320;
+constexpr int MinimumHeight = 200;
 // How long a new window waits for the window manager to tell its decorations.
-constexpr int kBorderTries = 5;
-constexpr uint32_t kBorderWaitMs = 10;
+constexpr int BorderTries = 5;
+constexpr uint32_t BorderWaitMs = 10;
 
 struct WindowState {
   SDL_Window* window = nullptr;  // null once closed
@@ -56,10 +56,10 @@ WindowState& Window() {
   return state;
 }
 
-uint64_t CursorPhase(uint64_t ms) { return ms * kRefreshHz / 1000 / kFramesPerCursorPhase; }
+uint64_t CursorPhase(uint64_t ms) { return ms * RefreshHz / 1000 / FramesPerCursorPhase; }
 
 uint32_t MsToNextPhase(uint64_t ms) {
-  const uint64_t next = (CursorPhase(ms) + 1) * kFramesPerCursorPhase * 1000 / kRefreshHz;
+  const uint64_t next = (CursorPhase(ms) + 1) * FramesPerCursorPhase * 1000 / RefreshHz;
   return static_cast<uint32_t>(next > ms ? next - ms : 1) + 1;
 }
 
@@ -126,13 +126,13 @@ void ShowWindow(WindowState& w) {
   SDL_ShowWindow(w.window);
   w.shown = true;
   int top = 0, left = 0, bottom = 0, right = 0;
-  for (int tries = 0; tries < kBorderTries; ++tries) {
+  for (int tries = 0; tries < BorderTries; ++tries) {
     SDL_PumpEvents();
     if (SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0 &&
         top + left + bottom + right > 0) {
       break;
     }
-    SDL_Delay(kBorderWaitMs);
+    SDL_Delay(BorderWaitMs);
   }
   SizeWindowForFrame(w, true);
 }
@@ -231,7 +231,7 @@ void PumpEvents(WindowState& w) {
 void WindowPutText(std::string_view text) {
   ScreenPutText(text);
   WindowState& w = Window();
-  if (!w.window || SDL_GetTicks64() - w.last_present_ms < kPresentIntervalMs) return;
+  if (!w.window || SDL_GetTicks64() - w.last_present_ms < PresentIntervalMs) return;
   PumpEvents(w);
   Present(w);
 }
@@ -295,15 +295,15 @@ bool StartWindow(const PlatformOptions& options, std::string& error) {
   w.requested_scale = options.scale;
   RenderFrame(Vga(), true, true, w.frame);
   w.window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(w.frame.width, kMinimumWidth),
-                              std::max(w.frame.height, kMinimumHeight),
+                              std::max(w.frame.width, MinimumWidth),
+                              std::max(w.frame.height, MinimumHeight),
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!w.window) {
     error = SDL_GetError();
     SDL_Quit();
     return false;
   }
-  SDL_SetWindowMinimumSize(w.window, kMinimumWidth, kMinimumHeight);
+  SDL_SetWindowMinimumSize(w.window, MinimumWidth, MinimumHeight);
   // The first surface may make the window system create the window anew; done while
   // hidden, that cannot undo where the window is later put.
   SDL_GetWindowSurface(w.window);
