@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr TerminalGeometry kTerminal{90, 50, 1440, 800};
+constexpr TerminalGeometry Terminal{90, 50, 1440, 800};
 // iTerm2 keeps the last row free (the cursor goes under the image): one row more.
-constexpr TerminalGeometry kItermTerminal{90, 51, 1440, 816};
+constexpr TerminalGeometry ItermTerminal{90, 51, 1440, 816};
 
 // Report-like text: every cell changes with the seed.
 void FillText(uint8_t seed) {
@@ -60,7 +60,7 @@ struct DrainedPty {
 };
 
 void ImageFrames(benchmark::State& state, TerminalGraphics mode, bool change) {
-  const TerminalGeometry& terminal = mode == TerminalGraphics::Iterm ? kItermTerminal : kTerminal;
+  const TerminalGeometry& terminal = mode == TerminalGraphics::Iterm ? ItermTerminal : Terminal;
   TextMode3();
   FillText(0);
   TerminalImage image;

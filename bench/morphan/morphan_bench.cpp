@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kLines = 65535;
+constexpr int Lines = 65535;
 
 struct BenchAdf {
   std::filesystem::path dir;
@@ -29,7 +29,7 @@ struct BenchAdf {
   std::string xbin_name;
   int64_t size = 0;
   ArtCells art;
-  explicit BenchAdf(size_t lines = kLines) {
+  explicit BenchAdf(size_t lines = Lines) {
     dir = std::filesystem::temp_directory_path() /
           ("morphan_bench." + std::to_string(getpid()) + "." + std::to_string(lines));
     std::filesystem::create_directories(dir);

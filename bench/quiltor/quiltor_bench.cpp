@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int kTileWidth = 3200;
-constexpr int kTileHeight = 2048;
-constexpr int kColumns = 10;
-constexpr int64_t kTileBytes = int64_t{2} * kTileWidth * kTileHeight;
-constexpr int64_t kPictureBytes = kTileBytes * kColumns;
+constexpr int TileWidth = 3200;
+constexpr int TileHeight = 2048;
+constexpr int Columns = 10;
+constexpr int64_t TileBytes = int64_t{2} * TileWidth * TileHeight;
+constexpr int64_t PictureBytes = TileBytes * Columns;
 
 // Real art repeated over the tile, so the runs are those of real pictures; each tile
 // starts at another offset so that the tiles differ.
@@ -46,7 +46,7 @@ std::vector<char> TileFromArt(const std::vector<uint8_t>& art, int art_width, in
 struct BenchSet {
   std::filesystem::path dir;
   ArtCells art;
-  explicit BenchSet(int width = kTileWidth, int height = kTileHeight, int columns = kColumns) {
+  explicit BenchSet(int width = TileWidth, int height = TileHeight, int columns = Columns) {
     dir = std::filesystem::temp_directory_path() /
           ("quiltor_bench." + std::to_string(getpid()) + "." + std::to_string(width));
     std::filesystem::create_directories(dir);
@@ -72,13 +72,13 @@ std::vector<std::string> TileNames(int columns) {
 
 void BM_CombineLargestSet(benchmark::State& state) {
   static BenchSet set;
-  if (!TimeAgainstCat(state, {XB_QUILTOR_BIN, "SET", std::to_string(kTileWidth)}, set.dir,
-                      TileNames(kColumns), kPictureBytes)) {
+  if (!TimeAgainstCat(state, {XB_QUILTOR_BIN, "SET", std::to_string(TileWidth)}, set.dir,
+                      TileNames(Columns), PictureBytes)) {
     return;
   }
   state.SetLabel(set.art.label);
   state.counters["rss_per_picture"] =
-      state.counters["peak_rss_MB"] * 1024.0 * 1024.0 / static_cast<double>(kPictureBytes);
+      state.counters["peak_rss_MB"] * 1024.0 * 1024.0 / static_cast<double>(PictureBytes);
   std::error_code ignored;
   state.counters["output_MB"] =
       static_cast<double>(std::filesystem::file_size(set.dir / "SET.XB", ignored)) / 1e6;

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kTallLines = 4096;
-constexpr int kShortLines = 256;
+constexpr int Width = 1024;
+constexpr int TallLines = 4096;
+constexpr int ShortLines = 256;
 
 // The inputs and outputs, removed when the benchmarks end.
 const std::filesystem::path& BenchDir() { return BenchScratchDir("xb2png"); }
@@ -53,18 +53,18 @@ std::string Picture(int lines) {
   BufferedFile out;
   BfCreate(out, path.c_str());
   XbinHeader header = XbinHeaderBlank();
-  header.width = kWidth;
+  header.width = Width;
   header.height = static_cast<uint16_t>(lines);
   header.fontsize = 16;
   header.flags = CompressFlag;
   uint8_t bytes[XbinHeaderSize];
   XbinHeaderEncode(header, bytes);
   BfWrite(out, bytes, XbinHeaderSize);
-  std::vector<uint16_t> line(kWidth);
+  std::vector<uint16_t> line(Width);
   for (int y = 0; y < lines; ++y) {
-    for (int x = 0; x < kWidth; ++x)
+    for (int x = 0; x < Width; ++x)
       line[static_cast<size_t>(x)] = art[static_cast<size_t>((y % art_rows) * 160 + x % 160)];
-    CompressLine(out, line.data(), kWidth);
+    CompressLine(out, line.data(), Width);
   }
   BfClose(out);
   return path;
@@ -81,7 +81,7 @@ bool Render(const std::vector<std::string>& args, long& max_rss_kb) {
 
 // Arg 0: every core; arg 1: one thread.
 void BM_RenderLargePicture(benchmark::State& state) {
-  const std::string input = Picture(kTallLines);
+  const std::string input = Picture(TallLines);
   const std::string output = (BenchDir() / "large.png").string();
   std::vector<std::string> args = {input, output};
   if (state.range(0) == 1) args.insert(args.begin(), "--jobs=1");
@@ -92,7 +92,7 @@ void BM_RenderLargePicture(benchmark::State& state) {
       return;
     }
   }
-  const double pixels = 8.0 * kWidth * 16.0 * kTallLines;
+  const double pixels = 8.0 * Width * 16.0 * TallLines;
   state.counters["pixels_per_second"] = benchmark::Counter(
       pixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["max_rss_kib"] = static_cast<double>(rss_kb);
@@ -123,8 +123,8 @@ void BM_RenderPeakMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderPeakMemory)
-    ->Arg(kShortLines)
-    ->Arg(kTallLines)
+    ->Arg(ShortLines)
+    ->Arg(TallLines)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
