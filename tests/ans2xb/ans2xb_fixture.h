@@ -11,7 +11,7 @@
 
 #include "support/test_support.h"
 
-constexpr const char* kBanner = "ans2xb V1.00.  ANSI art to eXtended BIN pictures";
+constexpr const char* Banner = "ans2xb V1.00.  ANSI art to eXtended BIN pictures";
 
 std::vector<uint8_t> Bytes(const std::string& text);
 

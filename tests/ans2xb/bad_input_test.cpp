@@ -84,7 +84,7 @@ TEST(Ans2xbBadInput, RefusedWithTheLoadersMessageAndNothingWritten) {
     RunCase test{c.label, nullptr, c.options, {}, 1, path + ": " + message, false, {}};
     test.arguments.push_back(path);
     const RunResult run = RunAndCheck(XB_ANS2XB_BIN, test, dir);
-    EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{kBanner, path + ": " + message}));
+    EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{Banner, path + ": " + message}));
   }
 }
 

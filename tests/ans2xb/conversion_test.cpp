@@ -21,7 +21,7 @@ using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 // Two lines: bright red "Hi", then an "X" on blue.
-const std::string kArt = "\x1b[1;31mHi\x1b[0m\r\n\x1b[44mX";
+const std::string Art = "\x1b[1;31mHi\x1b[0m\r\n\x1b[44mX";
 
 std::vector<uint16_t> ArtCells() {
   std::vector<uint16_t> cells(2 * 80, 0x0720);
@@ -46,11 +46,11 @@ TEST(Ans2xbConversion, TheArtsCellsUnderTheInputsNameWithItsLastExtensionReplace
     SCOPED_TRACE(c.input);
     TempDir dir;
     std::filesystem::create_directory(dir.File("dir.d"));
-    WriteWholeFile(dir.File(c.input), Bytes(kArt));
+    WriteWholeFile(dir.File(c.input), Bytes(Art));
     const RunResult run = RunAns2xb(dir, {c.input});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(SplitLines(run.out),
-              (std::vector<std::string>{kBanner, c.input + " -> " + c.output + " (80 x 2)"}));
+              (std::vector<std::string>{Banner, c.input + " -> " + c.output + " (80 x 2)"}));
     const std::vector<uint8_t> xbin = ReadWholeFile(dir.File(c.output));
     const ReferencePicture picture = CheckReference(xbin.data(), xbin.size());
     EXPECT_EQ(picture.message, "");
@@ -59,7 +59,7 @@ TEST(Ans2xbConversion, TheArtsCellsUnderTheInputsNameWithItsLastExtensionReplace
     EXPECT_TRUE(picture.cells == ArtCells());
   }
   TempDir dir;
-  WriteWholeFile(dir.File("art.ans"), Bytes(kArt));
+  WriteWholeFile(dir.File("art.ans"), Bytes(Art));
   ASSERT_EQ(RunAns2xb(dir, {"art.ans", "given name.xb"}).exit_code, 0);
   EXPECT_TRUE(ViewerAccepts(dir.File("given name.xb")));
 }
@@ -77,7 +77,7 @@ TEST(Ans2xbConversion, TheRecordGoesBehindTheXbinDescribingItWithTheArtistsField
   WriteWholeFile(dir.File("t.ans"), WithRecord(Bytes("\x1b[5;41mHello"), record));
   const RunResult run = RunAns2xb(dir, {"t.ans"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{kBanner, "t.ans -> t.xb (100 x 1)"}));
+  EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{Banner, "t.ans -> t.xb (100 x 1)"}));
   ASSERT_TRUE(ViewerAccepts(dir.File("t.xb")));
   const std::vector<uint8_t> xbin = ReadWholeFile(dir.File("t.xb"));
   const ReferencePicture picture = CheckReference(xbin.data(), xbin.size());
@@ -133,7 +133,7 @@ TEST(Ans2xbConversion, NotesTellOfApproximatedColoursAndOfAFontThatIsNotHere) {
 
   const RunResult few = RunAns2xb(dir, {"few.ans"});
   EXPECT_EQ(few.exit_code, 0);
-  EXPECT_EQ(SplitLines(few.out), (std::vector<std::string>{kBanner, "few.ans -> few.xb (80 x 1)"}));
+  EXPECT_EQ(SplitLines(few.out), (std::vector<std::string>{Banner, "few.ans -> few.xb (80 x 1)"}));
   const RunResult many = RunAns2xb(dir, {"many.ans"});
   EXPECT_EQ(many.exit_code, 0);
   const std::vector<std::string> many_lines = SplitLines(many.out);
@@ -160,7 +160,7 @@ TEST(Ans2xbSeveralInputs, ALineEachIntoTheFolderAndTheWorstExitCode) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("out"));
   std::filesystem::create_directory(dir.File("sub"));
-  WriteWholeFile(dir.File("a.ans"), Bytes(kArt));
+  WriteWholeFile(dir.File("a.ans"), Bytes(Art));
   WriteWholeFile(dir.File("sub/b.txt"), Bytes("plain text"));
   WriteWholeFile(dir.File("bad.png"), Bytes("\x89PNG\r\n\x1a\n and the rest"));
   const RunResult run =
@@ -168,7 +168,7 @@ TEST(Ans2xbSeveralInputs, ALineEachIntoTheFolderAndTheWorstExitCode) {
   EXPECT_EQ(run.exit_code, 1);
   const std::vector<std::string> lines = SplitLines(run.out);
   ASSERT_EQ(lines.size(), 5u) << run.out;
-  EXPECT_EQ(lines[0], kBanner);
+  EXPECT_EQ(lines[0], Banner);
   EXPECT_EQ(lines[1], "a.ans -> out/a.xb (80 x 2)");
   EXPECT_THAT(lines[2], StartsWith("bad.png: Not text art"));
   EXPECT_EQ(lines[3], "missing.ans: Error opening ANSI file missing.ans");
@@ -187,7 +187,7 @@ TEST(Ans2xbSeveralInputs, TwoInputsMadeIntoOneOutputAreRefusedBeforeAnythingIsWr
   std::filesystem::create_directory(dir.File("out"));
   std::filesystem::create_directory(dir.File("sub"));
   for (const char* name : {"a.ans", "a.asc", "sub/a.ans", "b.ans"}) {
-    WriteWholeFile(dir.File(name), Bytes(kArt));
+    WriteWholeFile(dir.File(name), Bytes(Art));
   }
   const struct {
     std::vector<std::string> inputs;
@@ -211,7 +211,7 @@ TEST(Ans2xbSeveralInputs, TwoInputsMadeIntoOneOutputAreRefusedBeforeAnythingIsWr
 
 TEST(Ans2xbCommandLine, RefusedWithExitCode1AndNothingWritten) {
   TempDir dir;
-  WriteWholeFile(dir.File("a.ans"), Bytes(kArt));
+  WriteWholeFile(dir.File("a.ans"), Bytes(Art));
   const std::vector<std::vector<std::string>> refused = {
       {},
       {"a.ans", "x.xb", "y.xb"},

@@ -19,7 +19,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::vector<uint8_t> kOld = Bytes("an old output");
+const std::vector<uint8_t> Old = Bytes("an old output");
 
 // Art of `lines` lines of `width` cells whose colours change often, so that its XBIN
 // is about two bytes a cell.
@@ -51,7 +51,7 @@ TEST(Ans2xbOutputFault, AFileSizeLimitLeavesNothingAndTheOldOutputAsItWas) {
       if (limit >= size) continue;
       for (const bool existing : {false, true}) {
         SCOPED_TRACE(input + " limit " + std::to_string(limit) + (existing ? " over" : ""));
-        if (existing) WriteWholeFile(dir.File("out.xb"), kOld);
+        if (existing) WriteWholeFile(dir.File("out.xb"), Old);
         const std::set<std::string> before = Names(dir.path);
         RunOptions options;
         options.file_size_limit = limit;
@@ -66,7 +66,7 @@ TEST(Ans2xbOutputFault, AFileSizeLimitLeavesNothingAndTheOldOutputAsItWas) {
                     HasSubstr(in_lines ? "Error Writing File" : input + ": Error writing out.xb"));
         EXPECT_EQ(Names(dir.path), before);
         if (existing) {
-          EXPECT_EQ(ReadWholeFile(dir.File("out.xb")), kOld);
+          EXPECT_EQ(ReadWholeFile(dir.File("out.xb")), Old);
         }
         std::filesystem::remove(dir.File("out.xb"));
       }
@@ -121,7 +121,7 @@ TEST(Ans2xbOutputFault, ASignalWhileTheOutputIsWrittenLeavesNothing) {
   WriteWholeFile(dir.File("t.ans"), NoisyArt(1000, 2000));
   for (const bool existing : {false, true}) {
     SCOPED_TRACE(existing ? "over an old output" : "no output before");
-    if (existing) WriteWholeFile(dir.File("t.xb"), kOld);
+    if (existing) WriteWholeFile(dir.File("t.xb"), Old);
     ExpectSignalsEndTheRunLeavingNothing({XB_ANS2XB_BIN, "--width=1000", "t.ans"}, dir, 1.0);
   }
 }

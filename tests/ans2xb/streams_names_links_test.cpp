@@ -17,28 +17,28 @@
 
 namespace {
 
-const std::vector<uint8_t> kArt = Bytes("\x1b[1;33;44mArt\x1b[0m\r\nline two");
+const std::vector<uint8_t> Art = Bytes("\x1b[1;33;44mArt\x1b[0m\r\nline two");
 
-void WriteArt(const TempDir& dir) { WriteWholeFile(dir.File("t.ans"), kArt); }
+void WriteArt(const TempDir& dir) { WriteWholeFile(dir.File("t.ans"), Art); }
 
-const std::string kFolder = DeepFolder(3);
-const std::string kLongInput = kFolder + NameOfLength("art", 300 - kFolder.size());
+const std::string Folder = DeepFolder(3);
+const std::string LongInput = Folder + NameOfLength("art", 300 - Folder.size());
 // 255 bytes, and its output one less.
-const std::string kInput255 = kFolder + NameOfLength("art", 255 - kFolder.size() - 4) + ".ans";
-const std::string kOutput254 = kInput255.substr(0, 251) + ".xb";
-const std::string kOutput255 = kFolder + NameOfLength("out", 255 - kFolder.size());
-const std::string kOutput256 = kFolder + NameOfLength("out", 256 - kFolder.size());
+const std::string Input255 = Folder + NameOfLength("art", 255 - Folder.size() - 4) + ".ans";
+const std::string Output254 = Input255.substr(0, 251) + ".xb";
+const std::string Output255 = Folder + NameOfLength("out", 255 - Folder.size());
+const std::string Output256 = Folder + NameOfLength("out", 256 - Folder.size());
 // Control bytes show as their code page 437 glyphs: 01h a smiling face, 1Bh an arrow.
-const std::string kOddName = "my art \x01\x1b.ans";
-const std::string kOddOutput = "my art \x01\x1b.xb";
-const std::string kOddShown = "my art \u263A\u2190";
+const std::string OddName = "my art \x01\x1b.ans";
+const std::string OddOutput = "my art \x01\x1b.xb";
+const std::string OddShown = "my art \u263A\u2190";
 
 std::string Done(const std::string& input, const std::string& output) {
   return input + " -> " + output + " (80 x 2)";
 }
 
 void WriteInFolder(const TempDir& dir, const std::string& path) {
-  WriteFileMakingFolders(dir, path, kArt);
+  WriteFileMakingFolders(dir, path, Art);
 }
 
 std::vector<RunCase> Cases() {
@@ -63,21 +63,21 @@ std::vector<RunCase> Cases() {
   cases.insert(cases.end(), {
       {"InputNameOfThreeHundredBytes",
        [](const TempDir& dir) {
-         WriteInFolder(dir, kLongInput);
-         WriteInFolder(dir, kLongInput.substr(0, 255));
+         WriteInFolder(dir, LongInput);
+         WriteInFolder(dir, LongInput.substr(0, 255));
        },
-       {kLongInput}, {}, 1, kLongInput + ": Error opening ANSI file " + kLongInput, false, {}},
-      {"InputNameOf255Bytes", [](const TempDir& dir) { WriteInFolder(dir, kInput255); },
-       {kInput255}, {}, 0, Done(kInput255, kOutput254), false, {kOutput254}},
+       {LongInput}, {}, 1, LongInput + ": Error opening ANSI file " + LongInput, false, {}},
+      {"InputNameOf255Bytes", [](const TempDir& dir) { WriteInFolder(dir, Input255); },
+       {Input255}, {}, 0, Done(Input255, Output254), false, {Output254}},
       {"OutputNameOf255Bytes",
-       [](const TempDir& dir) { WriteArt(dir); WriteInFolder(dir, kFolder + "x"); },
-       {"t.ans", kOutput255}, {}, 0, Done("t.ans", kOutput255), false, {kOutput255}},
+       [](const TempDir& dir) { WriteArt(dir); WriteInFolder(dir, Folder + "x"); },
+       {"t.ans", Output255}, {}, 0, Done("t.ans", Output255), false, {Output255}},
       {"OutputNameOf256Bytes",
-       [](const TempDir& dir) { WriteArt(dir); WriteInFolder(dir, kFolder + "x"); },
-       {"t.ans", kOutput256}, {}, 2, "t.ans: Error creating " + kOutput256, false, {}},
+       [](const TempDir& dir) { WriteArt(dir); WriteInFolder(dir, Folder + "x"); },
+       {"t.ans", Output256}, {}, 2, "t.ans: Error creating " + Output256, false, {}},
       {"NameWithSpacesAndControlBytes",
-       [](const TempDir& dir) { WriteWholeFile(dir.File(kOddName), kArt); },
-       {kOddName}, {}, 0, Done(kOddShown + ".ans", kOddShown + ".xb"), false, {kOddOutput}},
+       [](const TempDir& dir) { WriteWholeFile(dir.File(OddName), Art); },
+       {OddName}, {}, 0, Done(OddShown + ".ans", OddShown + ".xb"), false, {OddOutput}},
       {"InputIsASymlink",
        [](const TempDir& dir) {
          WriteArt(dir);

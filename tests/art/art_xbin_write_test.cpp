@@ -17,16 +17,16 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 70;  // more than one run's 64 cells
-constexpr uint32_t kHeight = 4;
+constexpr uint32_t Width = 70;  // more than one run's 64 cells
+constexpr uint32_t Height = 4;
 
 // Lines of one repeated cell, one character in many colours, and cells all different,
 // so that runs of every kind are written.
 void DrawCanvas(Canvas& canvas) {
-  CanvasStart(canvas, kWidth, uint64_t{1} << 20);
-  for (uint32_t y = 0; y < kHeight; ++y) {
+  CanvasStart(canvas, Width, uint64_t{1} << 20);
+  for (uint32_t y = 0; y < Height; ++y) {
     uint16_t* cells = CanvasLine(canvas, y);
-    for (uint32_t x = 0; x < kWidth; ++x) {
+    for (uint32_t x = 0; x < Width; ++x) {
       const uint32_t attribute = y == 1 ? x : y == 2 ? 0x1E : (x * 37 + y) & 0xFF;
       const uint32_t character = y == 0 ? 0xDB : y == 1 ? 'A' : (x * 11 + 32) & 0xFF;
       cells[x] = static_cast<uint16_t>(y == 0 ? 0x4FDB : (attribute << 8 | character));
@@ -85,8 +85,8 @@ void WriteCaseFile(const WriteCase& c, FakeFiles& fake, Written& w) {
   if (c.comment_lines > 0) w.art.sauce.comment_block = CommentBlock(c.comment_lines);
   XbinHeader& header = w.picture.header;
   header = XbinHeaderBlank();
-  header.width = kWidth;
-  header.height = kHeight;
+  header.width = Width;
+  header.height = Height;
   header.fontsize = c.flags & FontFlag ? 8 : 16;
   header.flags = static_cast<uint8_t>(CompressFlag | c.flags);
   for (int i = 0; i < PaletteSize; ++i) w.picture.palette[i] = static_cast<uint8_t>(63 - i);
@@ -118,12 +118,12 @@ TEST(ArtXbinWrite, TheViewerReadsBackEveryCellThePaletteTheFontAndTheTrailer) {
 
     const ReferencePicture reference = CheckReference(w.bytes.data(), w.bytes.size());
     EXPECT_EQ(reference.message, "");
-    EXPECT_EQ(reference.width, kWidth);
-    EXPECT_EQ(reference.height, kHeight);
+    EXPECT_EQ(reference.width, Width);
+    EXPECT_EQ(reference.height, Height);
     std::vector<uint16_t> cells;
-    for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t y = 0; y < Height; ++y) {
       const uint16_t* line = CanvasLineCells(w.art.canvas, y);
-      cells.insert(cells.end(), line, line + kWidth);
+      cells.insert(cells.end(), line, line + Width);
     }
     EXPECT_TRUE(reference.cells == cells);
 
@@ -161,8 +161,8 @@ TEST(ArtXbinWrite, TheViewerReadsBackEveryCellThePaletteTheFontAndTheTrailer) {
     EXPECT_EQ(fields.file_size, static_cast<uint32_t>(image_end));
     EXPECT_EQ(fields.data_type, SauceXbinData);
     EXPECT_EQ(fields.file_type, 0);
-    EXPECT_EQ(fields.tinfo[0], kWidth);
-    EXPECT_EQ(fields.tinfo[1], kHeight);
+    EXPECT_EQ(fields.tinfo[0], Width);
+    EXPECT_EQ(fields.tinfo[1], Height);
     EXPECT_EQ(fields.tinfo[2], 0);
     EXPECT_EQ(fields.tinfo[3], 0);
     EXPECT_EQ(fields.comment_count, c.comment_lines);
@@ -213,8 +213,8 @@ TEST(ArtXbinWrite, AFullDiskBeforeTheLinesIsAFailedWrite) {
   Written w;
   DrawCanvas(w.art.canvas);
   w.picture.header = XbinHeaderBlank();
-  w.picture.header.width = kWidth;
-  w.picture.header.height = kHeight;
+  w.picture.header.width = Width;
+  w.picture.header.height = Height;
   w.picture.header.fontsize = 16;
   w.picture.header.flags = CompressFlag | FontFlag;
   w.font.assign(256 * 16, 0x55);

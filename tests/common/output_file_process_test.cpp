@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::vector<uint8_t> kOld = {'o', 'l', 'd'};
+const std::vector<uint8_t> Old = {'o', 'l', 'd'};
 
 RunResult Probe(const TempDir& dir, const std::string& mode, const std::string& output,
                 RunOptions options = {}) {
@@ -37,7 +37,7 @@ std::set<std::string> Names(const std::string& folder) {
 
 TEST(OutputFileProcess, ACompletedOutputReplacesTheOldOneWhole) {
   TempDir dir;
-  WriteWholeFile(dir.File("out.xb"), kOld);
+  WriteWholeFile(dir.File("out.xb"), Old);
   const RunResult run = Probe(dir, "write", "out.xb");
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   const std::vector<uint8_t> bytes = ReadWholeFile(dir.File("out.xb"));
@@ -64,13 +64,13 @@ TEST(OutputFileProcess, AnOutputNotCompletedLeavesNothingAndTheOldOneAsItWas) {
     for (const bool existing : {false, true}) {
       SCOPED_TRACE(c.label + (existing ? " over an existing output" : ""));
       TempDir dir;
-      if (existing) WriteWholeFile(dir.File("out.xb"), kOld);
+      if (existing) WriteWholeFile(dir.File("out.xb"), Old);
       const RunResult run = Probe(dir, c.mode, "out.xb", c.options);
       EXPECT_EQ(run.signal, 0);
       EXPECT_EQ(run.exit_code, c.exit_code) << run.out << run.err;
       if (existing) {
         EXPECT_EQ(Names(dir.path), (std::set<std::string>{"out.xb"}));
-        EXPECT_EQ(ReadWholeFile(dir.File("out.xb")), kOld);
+        EXPECT_EQ(ReadWholeFile(dir.File("out.xb")), Old);
       } else {
         EXPECT_EQ(Names(dir.path), (std::set<std::string>{}));
       }
@@ -132,7 +132,7 @@ TEST(OutputFileProcess, AnEndingSignalInTheMiddleRemovesTheTemporaryFile) {
     for (const bool existing : {false, true}) {
       SCOPED_TRACE(std::string(strsignal(signal_number)) + (existing ? " over an output" : ""));
       TempDir dir;
-      if (existing) WriteWholeFile(dir.File("out.xb"), kOld);
+      if (existing) WriteWholeFile(dir.File("out.xb"), Old);
       const StalledProbe probe = StartStalled(dir);
       ASSERT_GT(probe.pid, 0);
       ASSERT_EQ(probe.temporary.rfind(".out.xb.", 0), 0u) << probe.temporary;
@@ -144,7 +144,7 @@ TEST(OutputFileProcess, AnEndingSignalInTheMiddleRemovesTheTemporaryFile) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
       if (existing) {
         EXPECT_EQ(Names(dir.path), (std::set<std::string>{"out.xb"}));
-        EXPECT_EQ(ReadWholeFile(dir.File("out.xb")), kOld);
+        EXPECT_EQ(ReadWholeFile(dir.File("out.xb")), Old);
       } else {
         EXPECT_EQ(Names(dir.path), (std::set<std::string>{}));
       }

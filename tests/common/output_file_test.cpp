@@ -14,15 +14,15 @@
 
 namespace {
 
-const std::vector<uint8_t> kOld = {'o', 'l', 'd'};
-const std::vector<uint8_t> kNew = {'n', 'e', 'w', '!'};
+const std::vector<uint8_t> Old = {'o', 'l', 'd'};
+const std::vector<uint8_t> New = {'n', 'e', 'w', '!'};
 
 struct OutputFile : ::testing::Test {
   FakeFiles fake;
   void SetUp() override {
     UseFileLayer(&fake);
-    fake.Put("art/pic.xb", kOld);
-    fake.Put("art/other.ans", kOld);
+    fake.Put("art/pic.xb", Old);
+    fake.Put("art/other.ans", Old);
   }
   void TearDown() override { UseFileLayer(nullptr); }
 
@@ -39,11 +39,11 @@ TEST_F(OutputFile, AHiddenNewFileBesideTheOutputTakesItsPlaceOnlyAtTheCommit) {
   EXPECT_EQ(temporary.rfind("art/.pic.xb.", 0), 0u) << temporary;
   ASSERT_TRUE(fake.Exists(temporary));
   EXPECT_TRUE(fake.Data(temporary).empty());
-  fake.Put(temporary, kNew);
-  EXPECT_EQ(fake.Data("art/pic.xb"), kOld);
+  fake.Put(temporary, New);
+  EXPECT_EQ(fake.Data("art/pic.xb"), Old);
 
   EXPECT_TRUE(CommitOutputFile(temporary, "art/pic.xb"));
-  EXPECT_EQ(fake.Data("art/pic.xb"), kNew);
+  EXPECT_EQ(fake.Data("art/pic.xb"), New);
   EXPECT_EQ(Names(), (std::set<std::string>{"art/other.ans", "art/pic.xb"}));
   EXPECT_EQ(fake.counts.removals, 0);
 }
@@ -54,13 +54,13 @@ TEST_F(OutputFile, AbandonedOrNotRenamedTheTemporaryGoesAndTheOutputStaysAsItWas
     fake.fail_renames = commit_fails;
     const std::string temporary = StartOutputFile("art/pic.xb");
     ASSERT_FALSE(temporary.empty());
-    fake.Put(temporary, kNew);
+    fake.Put(temporary, New);
     if (commit_fails) {
       EXPECT_FALSE(CommitOutputFile(temporary, "art/pic.xb"));
     } else {
       AbandonOutputFile(temporary);
     }
-    EXPECT_EQ(fake.Data("art/pic.xb"), kOld);
+    EXPECT_EQ(fake.Data("art/pic.xb"), Old);
     EXPECT_EQ(Names(), (std::set<std::string>{"art/other.ans", "art/pic.xb"}));
   }
   EXPECT_EQ(fake.counts.removals, 2);

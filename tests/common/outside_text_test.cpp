@@ -44,7 +44,7 @@ struct Hostile {
 };
 
 // clang-format off
-const Hostile kHostile[] = {
+const Hostile HostileTexts[] = {
     {"Osc52Clipboard", "\x1b]52;c;aGk=\x07", "\u2190]52;c;aGk=\u2022", true, ""},
     {"Osc0Title", "\x1b]0;owned\x07", "\u2190]0;owned\u2022", true, ""},
     {"Csi2JClear", "\x1b[2J", "\u2190[2J", true, ""},
@@ -148,10 +148,10 @@ struct ProgramRun {
       says;
 };
 
-const std::string kFontNote = "\" is not here: the standard 8x16 font shows it";
+const std::string FontNote = "\" is not here: the standard 8x16 font shows it";
 
 // clang-format off
-const ProgramRun kRuns[] = {
+const ProgramRun Runs[] = {
     {"Vistrel",
      [](const std::string& n) {
        return std::vector<std::string>{XB_VISTREL_BIN, "--display=none", "--sauce", n + ".xb"};
@@ -201,7 +201,7 @@ const ProgramRun kRuns[] = {
        return std::vector<std::string>{
            n + ".xb -> out/" + n + ".xb.png (8 x 16)\n",
            n + ".ans -> out/" + n + ".ans.png (640 x 16)\n",
-           n + ".ans: The font \"" + f + kFontNote + "\n",
+           n + ".ans: The font \"" + f + FontNote + "\n",
            "gone" + n + ".xb: Error opening XBIN file gone" + n + ".xb\n"};
      }},
     {"Ans2xb",
@@ -210,7 +210,7 @@ const ProgramRun kRuns[] = {
      }, 1,
      [](const std::string& n, const std::string&, const std::string& f) {
        return std::vector<std::string>{
-           n + ".ans -> out/" + n + ".xb (80 x 1)\n", n + ".ans: The font \"" + f + kFontNote + "\n",
+           n + ".ans -> out/" + n + ".xb (80 x 1)\n", n + ".ans: The font \"" + f + FontNote + "\n",
            "gone" + n + ".ans: Error opening ANSI file gone" + n + ".ans\n"};
      }},
     {"Morphan",
@@ -246,7 +246,7 @@ RunOptions InLocale(const TempDir& dir, const std::string& locale) {
 void ExpectEveryProgramShows(const std::string& locale, const std::string& name,
                              const std::string& text, const std::string& shown_name,
                              const std::string& shown_text, const std::string& shown_font) {
-  for (const ProgramRun& program : kRuns) {
+  for (const ProgramRun& program : Runs) {
     SCOPED_TRACE(program.label);
     TempDir dir;
     WriteFiles(dir, name, text);
@@ -262,7 +262,7 @@ void ExpectEveryProgramShows(const std::string& locale, const std::string& name,
 }
 
 TEST(OutsideText, HostileNamesAndSauceTextAreShownNeverObeyed) {
-  for (const Hostile& row : kHostile) {
+  for (const Hostile& row : HostileTexts) {
     SCOPED_TRACE(row.label);
     ExpectEveryProgramShows("C.UTF-8", NameOf(row), row.text, ShownNameOf(row), row.shown,
                             row.shown_font.empty() ? row.shown : row.shown_font);
@@ -306,7 +306,7 @@ struct CheckedFile {
 TEST(OutsideText, CheckLinesOverManyHostileFiles) {
   TempDir dir;
   std::vector<CheckedFile> files, ansi_files;
-  for (const Hostile& row : kHostile) {
+  for (const Hostile& row : HostileTexts) {
     const std::string name = NameOf(row);
     WriteFiles(dir, name, row.text);
     for (const std::string& file : {name + ".xb", name + ".ans", "gone" + name + ".xb"}) {

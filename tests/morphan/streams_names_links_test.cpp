@@ -19,10 +19,10 @@ namespace {
 // Enough lines that the progress text passes the console's buffer and a pipe's
 // capacity many times over: a console write then happens while the files are open,
 // and after a reader has gone.
-constexpr int kLines = 20000;
+constexpr int Lines = 20000;
 
 const std::vector<uint8_t>& Adf() {
-  static const std::vector<uint8_t> adf = MakeAdf(kLines, 0, 7);
+  static const std::vector<uint8_t> adf = MakeAdf(Lines, 0, 7);
   return adf;
 }
 
@@ -37,7 +37,7 @@ void WriteAdfAndOldXbin(const TempDir& dir) {
 // A last line of 100 bytes, counted as a line but not there to read: the run fails after
 // the first blocks of the XBIN are written.
 void WriteShortLastLine(const TempDir& dir) {
-  WriteWholeFile(dir.File("ART.ADF"), MakeAdf(kLines, 100, 7));
+  WriteWholeFile(dir.File("ART.ADF"), MakeAdf(Lines, 100, 7));
 }
 
 RunOptions FileSizeLimit(int64_t bytes) {
@@ -47,9 +47,9 @@ RunOptions FileSizeLimit(int64_t bytes) {
 }
 
 // Names in a deep folder: one of 300 bytes, and the 255 bytes a shortening would keep.
-const std::string kFolder = DeepFolder(3);
-const std::string kLongName = kFolder + NameOfLength("art", 300 - kFolder.size());
-const std::string kShortened = kLongName.substr(0, 255);
+const std::string Folder = DeepFolder(3);
+const std::string LongName = Folder + NameOfLength("art", 300 - Folder.size());
+const std::string Shortened = LongName.substr(0, 255);
 
 std::vector<RunCase> Cases() {
   std::vector<RunCase> cases = StreamCases(WriteAdf, {"ART.ADF", "ART.XB"}, {"ART.XB"},
@@ -58,14 +58,14 @@ std::vector<RunCase> Cases() {
   cases.insert(cases.end(), {
       {"AdfNameOfThreeHundredBytes",
        [](const TempDir& dir) {
-         WriteFileMakingFolders(dir, kLongName, Adf());
-         WriteWholeFile(dir.File(kShortened), MakeAdf(3, 0, 1));
+         WriteFileMakingFolders(dir, LongName, Adf());
+         WriteWholeFile(dir.File(Shortened), MakeAdf(3, 0, 1));
        },
-       {kLongName, "ART.XB"}, {}, 2, "Error opening ADF file " + kLongName, false, {}},
+       {LongName, "ART.XB"}, {}, 2, "Error opening ADF file " + LongName, false, {}},
       // Shortened, the output's name would be the ADF's.
       {"XbinNameOfThreeHundredBytes",
-       [](const TempDir& dir) { WriteFileMakingFolders(dir, kShortened, Adf()); },
-       {kShortened, kLongName}, {}, 2, "Error creating XBIN file " + kLongName, false, {}},
+       [](const TempDir& dir) { WriteFileMakingFolders(dir, Shortened, Adf()); },
+       {Shortened, LongName}, {}, 2, "Error creating XBIN file " + LongName, false, {}},
       // Root may write a 0444 file: only an open for reading keeps it safe.
       {"WriteProtectedAdf",
        [](const TempDir& dir) {

@@ -14,13 +14,13 @@
 namespace {
 
 // The 16 colours of the text mode's default palette.
-const uint32_t kBlack = Rgb6(0, 0, 0);
-const uint32_t kBlue = Rgb6(0, 0, 42);
-const uint32_t kGrey = Rgb6(42, 42, 42);
-const uint32_t kBrightBlue = Rgb6(21, 21, 63);
-const uint32_t kBrightRed = Rgb6(63, 21, 21);
-const uint32_t kYellow = Rgb6(63, 63, 21);
-const uint32_t kWhite = Rgb6(63, 63, 63);
+const uint32_t Black = Rgb6(0, 0, 0);
+const uint32_t Blue = Rgb6(0, 0, 42);
+const uint32_t Grey = Rgb6(42, 42, 42);
+const uint32_t BrightBlue = Rgb6(21, 21, 63);
+const uint32_t BrightRed = Rgb6(63, 21, 21);
+const uint32_t Yellow = Rgb6(63, 63, 21);
+const uint32_t White = Rgb6(63, 63, 63);
 
 // One glyph of 16 identical rows.
 void LoadGlyph(uint16_t slot, uint8_t bits) {
@@ -48,17 +48,17 @@ TEST_F(RenderTest, NineDotCellsShowABlankNinthColumnAndEightDotCellsDropIt) {
   Frame nine = Render();
   ASSERT_EQ(nine.width, 720);
   ASSERT_EQ(nine.height, 400);
-  const uint32_t expected9[18] = {kYellow, kBlue,   kBlue, kBlue,   kBlue,   kBlue,
-                                  kBlue,   kYellow, kBlue, kYellow, kBlue,   kBlue,
-                                  kBlue,   kBlue,   kBlue, kBlue,   kYellow, kBlue};
+  const uint32_t expected9[18] = {Yellow, Blue,   Blue, Blue,   Blue,   Blue,
+                                  Blue,   Yellow, Blue, Yellow, Blue,   Blue,
+                                  Blue,   Blue,   Blue, Blue,   Yellow, Blue};
   for (int x = 0; x < 18; ++x) EXPECT_EQ(At(nine, x, 5), expected9[x]) << x;
 
   WriteMiscOutput(static_cast<uint8_t>(ReadMiscOutput() & ~0x0C));  // 25.175 MHz
   WriteSeq(0x01, static_cast<uint8_t>(ReadSeq(0x01) | 0x01));       // 8-dot characters
   Frame eight = Render();
   ASSERT_EQ(eight.width, 640);
-  const uint32_t expected8[16] = {kYellow, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kYellow,
-                                  kYellow, kBlue, kBlue, kBlue, kBlue, kBlue, kBlue, kYellow};
+  const uint32_t expected8[16] = {Yellow, Blue, Blue, Blue, Blue, Blue, Blue, Yellow,
+                                  Yellow, Blue, Blue, Blue, Blue, Blue, Blue, Yellow};
   for (int x = 0; x < 16; ++x) EXPECT_EQ(At(eight, x, 5), expected8[x]) << x;
 }
 
@@ -75,14 +75,14 @@ TEST_F(RenderTest, LineGraphicsCopyTheEighthDotOnlyForC0ToDF) {
   Frame frame = Render();
   for (unsigned i = 0; i < 5; ++i) {
     const int ninth = static_cast<int>(i) * 9 + 8;
-    EXPECT_EQ(At(frame, ninth - 1, 0), kGrey);
-    EXPECT_EQ(At(frame, ninth, 0), cases[i].copies ? kGrey : kBlack) << std::hex << int(cases[i].c);
+    EXPECT_EQ(At(frame, ninth - 1, 0), Grey);
+    EXPECT_EQ(At(frame, ninth, 0), cases[i].copies ? Grey : Black) << std::hex << int(cases[i].c);
   }
   in8(0x3DA);  // line graphics off: the ninth column is background for every character
   out8(0x3C0, 0x30);
   out8(0x3C0, 0x08);
   frame = Render();
-  EXPECT_EQ(At(frame, 2 * 9 + 8, 0), kBlack);
+  EXPECT_EQ(At(frame, 2 * 9 + 8, 0), Black);
 }
 
 TEST_F(RenderTest, AttributeBitThreeSelectsTheSecondMapAndStillBrightens) {
@@ -97,14 +97,14 @@ TEST_F(RenderTest, AttributeBitThreeSelectsTheSecondMapAndStillBrightens) {
   PutCell(0, 1, 'A', 0x0F);
   Frame frame = Render();
   for (int x = 0; x < 8; ++x) {
-    EXPECT_EQ(At(frame, x, 3), x < 4 ? kGrey : kBlack) << x;
-    EXPECT_EQ(At(frame, 9 + x, 3), x < 4 ? kBlack : kWhite) << x;
+    EXPECT_EQ(At(frame, x, 3), x < 4 ? Grey : Black) << x;
+    EXPECT_EQ(At(frame, 9 + x, 3), x < 4 ? Black : White) << x;
   }
   // Without the map select both cells take map 0.
   WriteSeq(0x03, 0x00);
   frame = Render();
-  EXPECT_EQ(At(frame, 9, 3), kWhite);
-  EXPECT_EQ(At(frame, 9 + 4, 3), kBlack);
+  EXPECT_EQ(At(frame, 9, 3), White);
+  EXPECT_EQ(At(frame, 9 + 4, 3), Black);
 }
 
 TEST_F(RenderTest, CharacterHeightEightShowsFiftyRows) {
@@ -115,34 +115,34 @@ TEST_F(RenderTest, CharacterHeightEightShowsFiftyRows) {
   PutCell(49, 79, 0xDB, 0x0C);
   Frame frame = Render();
   ASSERT_EQ(frame.height, 400);
-  EXPECT_EQ(At(frame, 0, 7), kBlack);
-  EXPECT_EQ(At(frame, 0, 8), kBrightRed);
-  EXPECT_EQ(At(frame, 0, 15), kBrightRed);
-  EXPECT_EQ(At(frame, 0, 16), kBlack);
-  EXPECT_EQ(At(frame, 79 * 9, 392), kBrightRed);
-  EXPECT_EQ(At(frame, 79 * 9 + 7, 399), kBrightRed);
+  EXPECT_EQ(At(frame, 0, 7), Black);
+  EXPECT_EQ(At(frame, 0, 8), BrightRed);
+  EXPECT_EQ(At(frame, 0, 15), BrightRed);
+  EXPECT_EQ(At(frame, 0, 16), Black);
+  EXPECT_EQ(At(frame, 79 * 9, 392), BrightRed);
+  EXPECT_EQ(At(frame, 79 * 9 + 7, 399), BrightRed);
 }
 
 TEST_F(RenderTest, AttributeBitSevenBlinksOrSelectsBrightBackgrounds) {
   LoadGlyph('B', 0xFF);
   PutCell(0, 0, 'B', 0x9C);  // bit 7, background 1, foreground 12
-  EXPECT_EQ(At(Render(true), 0, 0), kBrightRed);
-  EXPECT_EQ(At(Render(false), 0, 0), kBlue);  // hidden phase: background only
-  EXPECT_EQ(At(Render(false), 8, 0), kBlue);
+  EXPECT_EQ(At(Render(true), 0, 0), BrightRed);
+  EXPECT_EQ(At(Render(false), 0, 0), Blue);  // hidden phase: background only
+  EXPECT_EQ(At(Render(false), 8, 0), Blue);
   WriteAttr(0x10, static_cast<uint8_t>(ReadAttr(0x10) & ~0x08));  // bright backgrounds
-  EXPECT_EQ(At(Render(false), 0, 0), kBrightRed);
-  EXPECT_EQ(At(Render(false), 8, 0), kBrightBlue);
+  EXPECT_EQ(At(Render(false), 0, 0), BrightRed);
+  EXPECT_EQ(At(Render(false), 8, 0), BrightBlue);
 }
 
 TEST_F(RenderTest, CursorCoversItsScanLinesOfTheCellAtItsLocation) {
   PutCell(0, 1, ' ', 0x1E);
   BiosSetCursorPosition(0, 1);
   const Frame frame = Render(true, true);
-  EXPECT_EQ(At(frame, 9, 12), kBlue);
-  EXPECT_EQ(At(frame, 9, 13), kYellow);
-  EXPECT_EQ(At(frame, 17, 14), kYellow);
-  EXPECT_EQ(At(frame, 9, 15), kBlue);
-  EXPECT_EQ(At(Render(true, false), 9, 13), kBlue);
+  EXPECT_EQ(At(frame, 9, 12), Blue);
+  EXPECT_EQ(At(frame, 9, 13), Yellow);
+  EXPECT_EQ(At(frame, 17, 14), Yellow);
+  EXPECT_EQ(At(frame, 9, 15), Blue);
+  EXPECT_EQ(At(Render(true, false), 9, 13), Blue);
 }
 
 TEST_F(RenderTest, StartAddressAndOffsetChooseTheMemoryShown) {
@@ -163,9 +163,9 @@ TEST(RenderGraphicsTest, Mode13hShowsOneDacEntryPerByte) {
   ASSERT_EQ(frame.width, 320);
   ASSERT_EQ(frame.height, 200);
   EXPECT_EQ(At(frame, 7, 10), Rgb6(63, 0, 0));
-  EXPECT_EQ(At(frame, 6, 10), kBlack);
-  EXPECT_EQ(At(frame, 8, 10), kBlack);
-  EXPECT_EQ(At(frame, 319, 199), kWhite);
+  EXPECT_EQ(At(frame, 6, 10), Black);
+  EXPECT_EQ(At(frame, 8, 10), Black);
+  EXPECT_EQ(At(frame, 319, 199), White);
 }
 
 TEST(RenderGraphicsTest, Mode12hPlainStoresShowColourFifteen) {
@@ -175,10 +175,10 @@ TEST(RenderGraphicsTest, Mode12hPlainStoresShowColourFifteen) {
   Frame frame = Render();
   ASSERT_EQ(frame.width, 640);
   ASSERT_EQ(frame.height, 480);
-  EXPECT_EQ(At(frame, 16, 5), kWhite);
-  EXPECT_EQ(At(frame, 17, 5), kBlack);
-  EXPECT_EQ(At(frame, 23, 5), kWhite);
-  EXPECT_EQ(At(frame, 639, 479), kWhite);
+  EXPECT_EQ(At(frame, 16, 5), White);
+  EXPECT_EQ(At(frame, 17, 5), Black);
+  EXPECT_EQ(At(frame, 23, 5), White);
+  EXPECT_EQ(At(frame, 639, 479), White);
 }
 
 TEST(RenderGraphicsTest, TheScreenIsBlackWhileThePaletteIsBeingLoaded) {
@@ -186,10 +186,10 @@ TEST(RenderGraphicsTest, TheScreenIsBlackWhileThePaletteIsBeingLoaded) {
   MemWrite(0xA0000, 0xFF);
   in8(0x3DA);
   out8(0x3C0, 0x00);  // palette address source cleared
-  EXPECT_EQ(At(Render(), 0, 0), kBlack);
+  EXPECT_EQ(At(Render(), 0, 0), Black);
   out8(0x3C0, 0x00);
   out8(0x3C0, 0x20);
-  EXPECT_EQ(At(Render(), 0, 0), kWhite);
+  EXPECT_EQ(At(Render(), 0, 0), White);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kBanner =
+const std::string Banner =
     "QUILTOR Converter V1.00.\n"
     "Written for the XBIN toolset.\n"
     "This program and its source are in the public domain.\n"
@@ -179,7 +179,7 @@ TEST(QuiltorTranscript, SingleTileRunShowsEveryStep) {
   TempDir dir;
   WriteWholeFile(dir.File("ART00.BIN"), MakeTile(80, 25, 1));
   const RunResult run = RunQuiltor(dir, {"ART"});
-  std::string expected = kBanner + "Loading 1 by 1 BINs of 80 by 25 Characters\n" +
+  std::string expected = Banner + "Loading 1 by 1 BINs of 80 by 25 Characters\n" +
                          TileProgress("ART00.BIN", 25, 25) + Erase() + "Loading completed\n" +
                          "Writing XBIN Header\nWriting compressed image data\n";
   for (int line = 1; line <= 25; ++line) expected += std::to_string(line) + "/25\r";
@@ -199,7 +199,7 @@ TEST(QuiltorTranscript, ShortTileStopsAtItsFirstMissingRow) {
   WriteWholeFile(dir.File("ART10.BIN"), MakeTile(80, 24, 2));
   const RunResult run = RunQuiltor(dir, {"ART"});
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.out, kBanner + "Loading 2 by 1 BINs of 80 by 25 Characters\n" +
+  EXPECT_EQ(run.out, Banner + "Loading 2 by 1 BINs of 80 by 25 Characters\n" +
                          TileProgress("ART00.BIN", 25, 25) + TileProgress("ART10.BIN", 25, 25) +
                          FatalTail("Error reading file ART10.BIN"));
 }
@@ -211,7 +211,7 @@ TEST(QuiltorTranscript, MissingInnerTileFailsAfterTheTilesBeforeIt) {
   }
   const RunResult run = RunQuiltor(dir, {"ART"});
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.out, kBanner + "Loading 2 by 2 BINs of 80 by 25 Characters\n" +
+  EXPECT_EQ(run.out, Banner + "Loading 2 by 2 BINs of 80 by 25 Characters\n" +
                          TileProgress("ART00.BIN", 25, 25) + TileProgress("ART10.BIN", 25, 25) +
                          TileProgress("ART01.BIN", 25, 25) + "ART11.BIN\r" +
                          FatalTail("Error opening file ART11.BIN"));
@@ -245,7 +245,7 @@ TEST(QuiltorUsage, WrongArgumentCountsShowTheUsageText) {
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"ART", "80", "extra"}}) {
     const RunResult run = RunQuiltor(dir, args);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.out, kBanner + usage);
+    EXPECT_EQ(run.out, Banner + usage);
     EXPECT_FALSE(FileExists(dir.File("ART.XB")));
   }
 }

@@ -20,24 +20,24 @@ namespace {
 // A 2 by 2 set of 80 by 1000 tiles: 2000 lines, whose progress text passes the
 // console's buffer and a pipe's capacity, so console writes happen while tiles are
 // open and after a reader has gone.
-constexpr int kTileRows = 1000;
-const char* const kTiles[] = {"ART00.BIN", "ART10.BIN", "ART01.BIN", "ART11.BIN"};
+constexpr int TileRows = 1000;
+const char* const Tiles[] = {"ART00.BIN", "ART10.BIN", "ART01.BIN", "ART11.BIN"};
 
 const std::vector<uint8_t>& Tile(int index) {
   static const std::vector<std::vector<uint8_t>> tiles = {
-      MakeTile(80, kTileRows, 0), MakeTile(80, kTileRows, 1), MakeTile(80, kTileRows, 2),
-      MakeTile(80, kTileRows, 3)};
+      MakeTile(80, TileRows, 0), MakeTile(80, TileRows, 1), MakeTile(80, TileRows, 2),
+      MakeTile(80, TileRows, 3)};
   return tiles[static_cast<size_t>(index)];
 }
 
 void WriteTiles(const TempDir& dir) {
-  for (int i = 0; i < 4; ++i) WriteWholeFile(dir.File(kTiles[i]), Tile(i));
+  for (int i = 0; i < 4; ++i) WriteWholeFile(dir.File(Tiles[i]), Tile(i));
 }
 
 // Every tile but one, which is a FIFO.
 void WriteTilesWithFifo(const TempDir& dir, const char* fifo) {
   for (int i = 0; i < 4; ++i) {
-    if (std::string(kTiles[i]) != fifo) WriteWholeFile(dir.File(kTiles[i]), Tile(i));
+    if (std::string(Tiles[i]) != fifo) WriteWholeFile(dir.File(Tiles[i]), Tile(i));
   }
   mkfifo(dir.File(fifo).c_str(), 0644);
 }
@@ -45,18 +45,18 @@ void WriteTilesWithFifo(const TempDir& dir, const char* fifo) {
 // A base name of 253 bytes in a deep folder: the names of its tiles exceed the name
 // text, and shortened they would be BASE00 and BASE10, and the output BASE.X. Those
 // files exist, so a run that shortens would read them and overwrite BASE.X.
-const std::string kFolder = DeepFolder(3);
-const std::string kBase = kFolder + NameOfLength("art", 253 - kFolder.size());
+const std::string Folder = DeepFolder(3);
+const std::string Base = Folder + NameOfLength("art", 253 - Folder.size());
 // One whose tile names are 300 bytes: shortened, every tile and the output would be the
 // same file.
-const std::string kLongBase = kFolder + NameOfLength("art", 294 - kFolder.size());
+const std::string LongBase = Folder + NameOfLength("art", 294 - Folder.size());
 
 void WriteLongBaseFiles(const TempDir& dir) {
-  WriteFileMakingFolders(dir, kBase + "00.BIN", Tile(0));
-  WriteWholeFile(dir.File(kBase + "00"), Tile(1));
-  WriteWholeFile(dir.File(kBase + ".X"), {'k', 'e', 'e', 'p'});
-  WriteWholeFile(dir.File(kLongBase + "00.BIN"), Tile(2));
-  WriteWholeFile(dir.File(kLongBase.substr(0, 255)), MakeTile(80, 2, 4));
+  WriteFileMakingFolders(dir, Base + "00.BIN", Tile(0));
+  WriteWholeFile(dir.File(Base + "00"), Tile(1));
+  WriteWholeFile(dir.File(Base + ".X"), {'k', 'e', 'e', 'p'});
+  WriteWholeFile(dir.File(LongBase + "00.BIN"), Tile(2));
+  WriteWholeFile(dir.File(LongBase.substr(0, 255)), MakeTile(80, 2, 4));
 }
 
 RunOptions FileSizeLimit(int64_t bytes) {
@@ -70,10 +70,10 @@ std::vector<RunCase> Cases() {
       StreamCases(WriteTiles, {"ART"}, {"ART.XB"}, "Conversion complete.", "QUILTOR Co");
   // clang-format off
   cases.insert(cases.end(), {
-      {"TileNamesLongerThanTheNameText", WriteLongBaseFiles, {kBase}, {}, 2,
-       "Filename " + kBase + "00.BIN not found or 0 size.", false, {}},
-      {"TileNamesOfThreeHundredBytes", WriteLongBaseFiles, {kLongBase}, {}, 2,
-       "Filename " + kLongBase + "00.BIN not found or 0 size.", false, {}},
+      {"TileNamesLongerThanTheNameText", WriteLongBaseFiles, {Base}, {}, 2,
+       "Filename " + Base + "00.BIN not found or 0 size.", false, {}},
+      {"TileNamesOfThreeHundredBytes", WriteLongBaseFiles, {LongBase}, {}, 2,
+       "Filename " + LongBase + "00.BIN not found or 0 size.", false, {}},
       {"OutputSymbolicLinkToATile",
        [](const TempDir& dir) {
          WriteTiles(dir);
@@ -98,7 +98,7 @@ std::vector<RunCase> Cases() {
       {"WriteProtectedTiles",
        [](const TempDir& dir) {
          WriteTiles(dir);
-         for (const char* tile : kTiles) chmod(dir.File(tile).c_str(), 0444);
+         for (const char* tile : Tiles) chmod(dir.File(tile).c_str(), 0444);
        },
        {"ART"}, {}, 0, "Conversion complete.", false, {"ART.XB"}},
       {"FileSizeLimitOfNothing", WriteTiles, {"ART"}, FileSizeLimit(0), 2,
@@ -148,7 +148,7 @@ TEST(QuiltorStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
     // With tile 10 missing the picture is column 0 alone.
     const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
     if (test.label == "FifoEndsTheColumns") {
-      EXPECT_TRUE(xbin.cells == JoinTiles({{Tile(0)}, {Tile(2)}}, 80, kTileRows));
+      EXPECT_TRUE(xbin.cells == JoinTiles({{Tile(0)}, {Tile(2)}}, 80, TileRows));
     } else {
       EXPECT_TRUE(ReadWholeFile(dir.File("ART.XB")) == reference)
           << "not what an ordinary run writes";

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kBlock = 4096;
+constexpr int32_t Block = 4096;
 
 struct Picture {
   const char* name;
@@ -20,8 +20,8 @@ struct Picture {
 
 // One tile compresses into less than a block, so only closing writes it; a 3 by 2
 // grid of noisy tiles spans several blocks.
-const Picture kSmall{"small", 1, 1};
-const Picture kMultiBlock{"multi-block", 3, 2};
+const Picture Small{"small", 1, 1};
+const Picture MultiBlock{"multi-block", 3, 2};
 
 void WriteTiles(const TempDir& dir, const Picture& picture) {
   for (int row = 0; row < picture.rows; ++row) {
@@ -48,12 +48,12 @@ int32_t OutputSize(const Picture& picture) {
 }
 
 TEST(QuiltorWriteFailure, FullDevice) {
-  ASSERT_GT(OutputSize(kMultiBlock), 2 * kBlock);
-  ASSERT_LT(OutputSize(kSmall), kBlock);
+  ASSERT_GT(OutputSize(MultiBlock), 2 * Block);
+  ASSERT_LT(OutputSize(Small), Block);
   // Blocks written back while lines are compressed fail in the compressor; the only
   // block of a small picture fails when the output is closed.
   for (const auto& [picture, message] : std::vector<std::pair<Picture, std::string>>{
-           {kSmall, "Error Writing XBIN File"}, {kMultiBlock, "Error Writing File"}}) {
+           {Small, "Error Writing XBIN File"}, {MultiBlock, "Error Writing File"}}) {
     SCOPED_TRACE(picture.name);
     TempDir dir;
     WriteTiles(dir, picture);
@@ -63,11 +63,11 @@ TEST(QuiltorWriteFailure, FullDevice) {
 }
 
 TEST(QuiltorWriteFailure, FileSizeLimit) {
-  for (const Picture& picture : {kSmall, kMultiBlock}) {
+  for (const Picture& picture : {Small, MultiBlock}) {
     const int32_t size = OutputSize(picture);
-    const int32_t last_block_start = size / kBlock * kBlock;
+    const int32_t last_block_start = size / Block * Block;
     std::vector<int32_t> limits = {0, 5, 11, size - 1};
-    for (int32_t limit = kBlock - 1; limit < size; limit += kBlock) {
+    for (int32_t limit = Block - 1; limit < size; limit += Block) {
       limits.insert(limits.end(), {limit, limit + 1});
     }
     for (int32_t limit : limits) {

@@ -304,7 +304,7 @@ void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, 
 std::string DeepFolder(int levels) {
   std::string folder;
   for (int level = 0; level < levels; ++level)
-    folder += std::string(kDeepFolderPart - 1, 'd') + "/";
+    folder += std::string(DeepFolderPart - 1, 'd') + "/";
   return folder;
 }
 

@@ -54,9 +54,9 @@ void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, 
 // Whether the viewer, run headless, checks the picture through to "XBIN checks out ok".
 ::testing::AssertionResult ViewerAccepts(const std::string& picture);
 
-// A relative path of nested folders, each part kDeepFolderPart bytes with its slash.
+// A relative path of nested folders, each part DeepFolderPart bytes with its slash.
 // Names in it can exceed the programs' name text while every part stays a valid name.
-constexpr size_t kDeepFolderPart = 61;
+constexpr size_t DeepFolderPart = 61;
 std::string DeepFolder(int levels);
 // Writes the file at `path` (relative to `dir`), making the folders it lies in.
 void WriteFileMakingFolders(const TempDir& dir, const std::string& path,

@@ -39,8 +39,8 @@ void WritePicture(const TempDir& dir) { WriteWholeFile(dir.File("PIC.XB"), Pictu
 
 // Names in a deep folder: one of 300 bytes, and the 255 bytes a shortening would keep,
 // which name another valid picture.
-const std::string kFolder = DeepFolder(3);
-const std::string kLongName = kFolder + NameOfLength("pic", 300 - kFolder.size());
+const std::string Folder = DeepFolder(3);
+const std::string LongName = Folder + NameOfLength("pic", 300 - Folder.size());
 
 // An X display number that no server answers on.
 std::string StaleDisplay() {
@@ -78,10 +78,10 @@ std::vector<RunCase> Cases() {
        ClosedStreams({0, 1, 2}), 0, "", false, {"snaps"}},
       {"NameOfThreeHundredBytes",
        [](const TempDir& dir) {
-         WriteFileMakingFolders(dir, kLongName, Picture());
-         WriteWholeFile(dir.File(kLongName.substr(0, 255)), Picture());
+         WriteFileMakingFolders(dir, LongName, Picture());
+         WriteWholeFile(dir.File(LongName.substr(0, 255)), Picture());
        },
-       {"--display=none", kLongName}, {}, 1, "Error opening XBIN file " + kLongName, false, {}},
+       {"--display=none", LongName}, {}, 1, "Error opening XBIN file " + LongName, false, {}},
       // Root may write a 0444 file: only an open for reading keeps it safe.
       {"WriteProtectedPicture",
        [](const TempDir& dir) {

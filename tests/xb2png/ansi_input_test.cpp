@@ -127,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AnsiKindTest, ::testing::ValuesIn(KindCases()),
                          [](const auto& case_info) { return case_info.param.label; });
 
 // One line of four cells: a blinking space on blue (attribute 97h), then "ABC" in grey.
-constexpr int kCells = 4;
-constexpr uint32_t kDarkBlue = 0x0000AA;    // the background while bit 7 blinks
-constexpr uint32_t kBrightBlue = 0x5555FF;  // the background when bit 7 is iCE
+constexpr int Cells = 4;
+constexpr uint32_t DarkBlue = 0x0000AA;    // the background while bit 7 blinks
+constexpr uint32_t BrightBlue = 0x5555FF;  // the background when bit 7 is iCE
 
 // The line as a BIN, with a binary-text record (4 cells wide) unless `flags` is -1.
 std::vector<uint8_t> BinLine(int flags) {
@@ -138,7 +138,7 @@ std::vector<uint8_t> BinLine(int flags) {
   SauceFields sauce;
   sauce.recorded_size = static_cast<uint32_t>(bin.size());
   sauce.data_type = 5;  // binary text
-  sauce.file_type = kCells / 2;
+  sauce.file_type = Cells / 2;
   AppendSauce(bin, sauce);
   bin[bin.size() - SauceRecordSize + SauceTFlagsOffset] = static_cast<uint8_t>(flags);
   return bin;
@@ -149,7 +149,7 @@ std::vector<uint8_t> AnsiLine(int flags) {
   const std::vector<uint8_t> art = Bytes("\x1b[5;44m \x1b[0mABC");
   if (flags < 0) return art;
   ArtRecord record;
-  record.width = kCells;
+  record.width = Cells;
   record.lines = 1;
   record.flags = static_cast<uint8_t>(flags);
   return WithRecord(art, record);
@@ -204,10 +204,10 @@ TEST_P(SauceFlagTest, IceAndLetterSpacingAsTheRecordAndOptionsSay) {
   const RunResult run = RunXb2png(dir, args);
   ASSERT_EQ(run.exit_code, 0) << run.out;
   const RgbImage png = ReadRender(dir.File("out.png"));
-  ASSERT_EQ(png.width, kCells * c.flag.dots);
+  ASSERT_EQ(png.width, Cells * c.flag.dots);
   ASSERT_EQ(png.height, 16);
   // The space shows only its background, which blinking keeps dark.
-  EXPECT_EQ(png.At(1, 1), c.flag.bright ? kBrightBlue : kDarkBlue) << std::hex << png.At(1, 1);
+  EXPECT_EQ(png.At(1, 1), c.flag.bright ? BrightBlue : DarkBlue) << std::hex << png.At(1, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, SauceFlagTest, ::testing::ValuesIn(FlagCases()),

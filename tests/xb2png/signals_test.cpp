@@ -16,7 +16,7 @@ namespace {
 // threads and removes one file, so the time is that of starting again after SIGSTOP and
 // of exiting; a second leaves room for a loaded machine and a sanitizer build, and is
 // still far below the render, which takes most of a minute.
-constexpr double kBoundSeconds = 1.0;
+constexpr double BoundSeconds = 1.0;
 
 TEST(Signals, EndALongRenderAtOnceLeavingNothing) {
   TempDir dir;
@@ -27,7 +27,7 @@ TEST(Signals, EndALongRenderAtOnceLeavingNothing) {
     for (const std::string jobs : {"--jobs=1", "--jobs=4"}) {
       SCOPED_TRACE(jobs + (existing ? " over an old output" : ""));
       ExpectSignalsEndTheRunLeavingNothing({XB_XB2PNG_BIN, jobs, "--scale=16", "t.xb", "t.png"},
-                                           dir, kBoundSeconds);
+                                           dir, BoundSeconds);
     }
   }
 }

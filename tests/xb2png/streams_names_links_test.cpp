@@ -26,8 +26,8 @@ const std::vector<uint8_t>& Picture() {
 
 void WritePicture(const TempDir& dir) { WriteWholeFile(dir.File("t.xb"), Picture()); }
 
-const std::string kFolder = DeepFolder(3);
-const std::string kLongName = kFolder + NameOfLength("art", 300 - kFolder.size());
+const std::string Folder = DeepFolder(3);
+const std::string LongName = Folder + NameOfLength("art", 300 - Folder.size());
 
 std::vector<RunCase> Cases() {
   const std::string done = "t.xb -> t.png (640 x 640)";
@@ -37,13 +37,13 @@ std::vector<RunCase> Cases() {
   cases.insert(cases.end(), {
                                 {"InputNameOfThreeHundredBytes",
                                  [](const TempDir& dir) {
-                                   WriteFileMakingFolders(dir, kLongName, Picture());
-                                   WriteWholeFile(dir.File(kLongName.substr(0, 255)), Picture());
+                                   WriteFileMakingFolders(dir, LongName, Picture());
+                                   WriteWholeFile(dir.File(LongName.substr(0, 255)), Picture());
                                  },
-                                 {kLongName, "t.png"},
+                                 {LongName, "t.png"},
                                  {},
                                  1,
-                                 kLongName + ": Error opening XBIN file " + kLongName,
+                                 LongName + ": Error opening XBIN file " + LongName,
                                  false,
                                  {}},
                                 {"WriteProtectedInput",

@@ -61,7 +61,7 @@ uint32_t Level(int i) {
   return v << 16 | (255 - v) << 8 | ((v * 7) & 0xFF);
 }
 
-const FrameCase kFrames[] = {
+const FrameCase Frames[] = {
     {"OnePixel", 1, 1, [](int, int) { return 0xAA5500u; }},
     {"OneBandAndOneRow", 5, 7, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; }},
     {"BandsCutShort", 37, 13, [](int x, int y) { return Level((x * 3 + y * 5) % 16); }},
@@ -73,7 +73,7 @@ const FrameCase kFrames[] = {
 };
 
 TEST(SixelImage, EveryPixelComesBackInItsColour) {
-  for (const FrameCase& c : kFrames) {
+  for (const FrameCase& c : Frames) {
     SCOPED_TRACE(c.name);
     const Frame frame = MakeFrame(c.width, c.height, c.colour);
     SixelWork work;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kMenuEnd = "All other keys quit";
+constexpr const char* MenuEnd = "All other keys quit";
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -87,7 +87,7 @@ TEST_F(TerminalChoiceTest, SymbolsDrawGraphicsScreensWithBlockSymbols) {
       viewer, {XB_VISTREL_BIN, "--display=terminal", "--terminal-graphics=symbols", own_palette},
       {"TERM=xterm-256color"}, 100, 40, 0, 0));
   ASSERT_TRUE(ReadPtyUntil(
-      viewer, [](const std::string& out) { return Contains(out, kMenuEnd); }, 5000));
+      viewer, [](const std::string& out) { return Contains(out, MenuEnd); }, 5000));
   const size_t menu_end = viewer.output.size();
   TypeOnPty(viewer, "p");
   // Block elements are U+2580 to U+259F: E2 96 80 to E2 96 9F in UTF-8.
@@ -120,7 +120,7 @@ TEST_F(TerminalChoiceTest, TwentyFourBitColourOnlyWhereTheEnvironmentDeclaresIt)
     PtyProgram viewer;
     ASSERT_TRUE(Start(viewer, c.env));
     ASSERT_TRUE(ReadPtyUntil(
-        viewer, [](const std::string& out) { return Contains(out, kMenuEnd); }, 5000));
+        viewer, [](const std::string& out) { return Contains(out, MenuEnd); }, 5000));
     TypeOnPty(viewer, "\x1b");
     EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
     const bool direct = Contains(viewer.output, "38;2;") || Contains(viewer.output, "48;2;");

@@ -15,9 +15,9 @@
 namespace {
 
 // 90 x 50 cells of 16 x 16 pixels: the 720 x 400 text screen exactly twice over.
-constexpr int kColumns = 90;
-constexpr int kRows = 50;
-constexpr int kCell = 16;
+constexpr int Columns = 90;
+constexpr int Rows = 50;
+constexpr int Cell = 16;
 
 struct Protocol {
   const char* name;
@@ -41,8 +41,8 @@ bool NextSixel(const std::string& bytes, size_t& offset, RgbImage& image, int& c
 
 // The largest whole factor that fits the snapshot into the terminal's pixels.
 int Factor(const RgbImage& screen, const Protocol& protocol) {
-  return std::min(kColumns * kCell / screen.width,
-                  (kRows - protocol.free_rows) * kCell / screen.height);
+  return std::min(Columns * Cell / screen.width,
+                  (Rows - protocol.free_rows) * Cell / screen.height);
 }
 
 class TerminalImageTest : public testing::TestWithParam<Protocol> {};
@@ -73,8 +73,8 @@ TEST_P(TerminalImageTest, EveryScreenIsTheSnapshotScaled) {
   ASSERT_TRUE(StartOnPty(viewer,
                          {XB_VISTREL_BIN, "--display=terminal",
                           std::string("--terminal-graphics=") + protocol.name, picture},
-                         {"TERM=xterm-256color"}, kColumns, kRows, kColumns * kCell,
-                         kRows * kCell));
+                         {"TERM=xterm-256color"}, Columns, Rows, Columns * Cell,
+                         Rows * Cell));
   size_t offset = 0;
   for (const Screen& screen : screens) {
     SCOPED_TRACE(screen.name);
@@ -102,8 +102,8 @@ TEST_P(TerminalImageTest, EveryScreenIsTheSnapshotScaled) {
                        << factor;
     // Stretched over its cells, the image must keep its own pixels.
     if (columns >= 0) {
-      EXPECT_EQ(columns * kCell, decoded.width);
-      EXPECT_EQ(rows * kCell, decoded.height);
+      EXPECT_EQ(columns * Cell, decoded.width);
+      EXPECT_EQ(rows * Cell, decoded.height);
     }
   }
   TypeOnPty(viewer, "\x1b\x1b");

@@ -16,8 +16,8 @@ namespace {
 
 // xterm's built-in font is 6 x 13: 240 x 80 cells are 1440 x 1040 pixels, twice the
 // 640 x 400 picture and then some.
-constexpr int kFactor = 2;
-constexpr int kTolerance = 3;
+constexpr int Factor = 2;
+constexpr int Tolerance = 3;
 
 class XtermSixelTest : public testing::Test {
  protected:
@@ -40,7 +40,7 @@ class XtermSixelTest : public testing::Test {
       RgbImage grab;
       if (X({"/usr/bin/env", "import", "-window", "root", "png:" + path}).exit_code == 0 &&
           ReadPng(path, grab)) {
-        const int64_t d = ScaledDifferences(grab, expected, kFactor, kTolerance);
+        const int64_t d = ScaledDifferences(grab, expected, Factor, Tolerance);
         if (best < 0 || d < best) best = d;
         if (d == 0) return 0;
       }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kPicture = XB_BUILD_DIR "/tools/demo.xb";
+const std::string Picture = XB_BUILD_DIR "/tools/demo.xb";
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;       // the window's own area
@@ -47,7 +47,7 @@ class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
 
   std::string StartViewer(Child& viewer, const std::vector<std::string>& options) {
     const std::string id =
-        StartWindowedViewer(viewer, x_, options, kPicture, dir_.File("viewer.out"));
+        StartWindowedViewer(viewer, x_, options, Picture, dir_.File("viewer.out"));
     EXPECT_FALSE(id.empty()) << "no window appeared";
     return id;
   }
@@ -106,7 +106,7 @@ class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
   }
 
   std::vector<RgbImage> Snapshots(const std::string& keys) {
-    return HeadlessSnapshots(kPicture, keys, dir_.File("snapshots"));
+    return HeadlessSnapshots(Picture, keys, dir_.File("snapshots"));
   }
 
   void ExpectOnScreenAndCentred(const Geometry& g) {

@@ -10,7 +10,7 @@
 namespace {
 
 // The project's own demo picture: wider than the screen, with its own palette and font.
-const std::string kPicture = XB_BUILD_DIR "/tools/demo.xb";
+const std::string Picture = XB_BUILD_DIR "/tools/demo.xb";
 
 class WindowTest : public testing::Test {
  protected:
@@ -27,7 +27,7 @@ class WindowTest : public testing::Test {
   // can be grabbed.
   std::string StartViewer(Child& viewer, int scale) {
     const std::string id = StartWindowedViewer(viewer, x_, {"--scale=" + std::to_string(scale)},
-                                               kPicture, dir_.File("viewer.out"));
+                                               Picture, dir_.File("viewer.out"));
     EXPECT_FALSE(id.empty()) << "no window appeared";
     if (!id.empty()) X({"/usr/bin/env", "xdotool", "windowmove", "--sync", id, "0", "0"});
     return id;
@@ -43,7 +43,7 @@ class WindowTest : public testing::Test {
   }
 
   std::vector<RgbImage> Snapshots(const std::string& keys) {
-    return HeadlessSnapshots(kPicture, keys, dir_.File("snapshots"));
+    return HeadlessSnapshots(Picture, keys, dir_.File("snapshots"));
   }
 
   XServer x_;
@@ -103,7 +103,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunCleanly) {
 // The title shows the picture's name as the console does: its controls as glyphs.
 TEST_F(WindowTest, TitleShowsTheNameNeverItsControls) {
   const std::string picture = dir_.File("art\x1b]0;owned\x07.xb");
-  WriteWholeFile(picture, ReadWholeFile(kPicture));
+  WriteWholeFile(picture, ReadWholeFile(Picture));
   Child viewer;
   const std::string id = StartWindowedViewer(viewer, x_, {}, picture, dir_.File("viewer.out"));
   ASSERT_FALSE(id.empty());
