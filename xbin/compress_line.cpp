@@ -31,7 +31,7 @@ constexpr uint32_t KindEntry(uint8_t kind, uint32_t base, uint32_t per_cell) {
   return kind | base << 8 | per_cell << 16;
 }
 constexpr uint32_t Kinds[4] = {KindEntry(LiteralRun, 1, 2), KindEntry(CharRun, 2, 1),
-                                KindEntry(AttrRun, 2, 1), KindEntry(CellRun, 3, 0)};
+                               KindEntry(AttrRun, 2, 1), KindEntry(CellRun, 3, 0)};
 // All bytes set for the kinds that keep one byte of each cell (CharRun and AttrRun).
 alignas(16) constexpr uint8_t SharedByteRun[4][16] = {
     {},
@@ -109,7 +109,7 @@ struct Line {
 struct Marks {
   uint64_t same_char[MarkWords];  // bit p: cell p and the next have equal characters
   uint64_t same_attr[MarkWords];
-  uint64_t ends[4][MarkWords];  // by kind index, bit p: the run ends before cell p + 1
+  uint64_t ends[4][MarkWords];              // by kind index, bit p: the run ends before cell p + 1
   uint8_t kinds[MarkedCells + BlockCells];  // the kind index of a run opened at cell p
 };
 

@@ -8,8 +8,8 @@ namespace {
 // The 16 colours in SGR order (black, red, green, yellow, blue, magenta, cyan, white,
 // then the bright ones) as the adapter's default palette shows them.
 constexpr uint32_t Sgr16[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
-                                 0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
-                                 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+                                0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                                0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 // The levels of each axis of the 256-colour cube (colours 16 to 231).
 constexpr int CubeLevels[6] = {0, 95, 135, 175, 215, 255};
 

@@ -80,8 +80,7 @@ void ComposeGraphics(const Frame& frame, int terminal_columns, int terminal_rows
       const uint32_t top = MeanColour(frame, x0, x1, top0, top1);
       const uint32_t bottom = has_bottom ? MeanColour(frame, x0, x1, bottom0, bottom1) : 0;
       picture.cells[static_cast<size_t>(row) * static_cast<size_t>(picture.columns) +
-                    static_cast<size_t>(column)] =
-          TerminalCell{UpperHalfBlock, top, bottom, false};
+                    static_cast<size_t>(column)] = TerminalCell{UpperHalfBlock, top, bottom, false};
     }
   }
 }

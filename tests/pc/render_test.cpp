@@ -48,9 +48,8 @@ TEST_F(RenderTest, NineDotCellsShowABlankNinthColumnAndEightDotCellsDropIt) {
   Frame nine = Render();
   ASSERT_EQ(nine.width, 720);
   ASSERT_EQ(nine.height, 400);
-  const uint32_t expected9[18] = {Yellow, Blue,   Blue, Blue,   Blue,   Blue,
-                                  Blue,   Yellow, Blue, Yellow, Blue,   Blue,
-                                  Blue,   Blue,   Blue, Blue,   Yellow, Blue};
+  const uint32_t expected9[18] = {Yellow, Blue, Blue, Blue, Blue, Blue, Blue, Yellow, Blue,
+                                  Yellow, Blue, Blue, Blue, Blue, Blue, Blue, Yellow, Blue};
   for (int x = 0; x < 18; ++x) EXPECT_EQ(At(nine, x, 5), expected9[x]) << x;
 
   WriteMiscOutput(static_cast<uint8_t>(ReadMiscOutput() & ~0x0C));  // 25.175 MHz

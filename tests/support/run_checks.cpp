@@ -303,8 +303,7 @@ void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, 
 
 std::string DeepFolder(int levels) {
   std::string folder;
-  for (int level = 0; level < levels; ++level)
-    folder += std::string(DeepFolderPart - 1, 'd') + "/";
+  for (int level = 0; level < levels; ++level) folder += std::string(DeepFolderPart - 1, 'd') + "/";
   return folder;
 }
 

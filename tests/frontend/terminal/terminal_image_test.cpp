@@ -73,8 +73,7 @@ TEST_P(TerminalImageTest, EveryScreenIsTheSnapshotScaled) {
   ASSERT_TRUE(StartOnPty(viewer,
                          {XB_VISTREL_BIN, "--display=terminal",
                           std::string("--terminal-graphics=") + protocol.name, picture},
-                         {"TERM=xterm-256color"}, Columns, Rows, Columns * Cell,
-                         Rows * Cell));
+                         {"TERM=xterm-256color"}, Columns, Rows, Columns * Cell, Rows * Cell));
   size_t offset = 0;
   for (const Screen& screen : screens) {
     SCOPED_TRACE(screen.name);
