@@ -1,14 +1,22 @@
 #include "common/dos_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/runtime.h"
+#include "platform/host_files.h"
 
 // The stops report the caller's address, so these must stay real calls.
 
 namespace {
 
 bool FitsNameText(const char* name) { return std::strlen(name) < sizeof(DosFile::name); }
+
+// An unnamed file opens nothing; a failed open leaves the file closed.
+bool Opened(DosFile& file, int handle) {
+  file.handle = handle;
+  return handle != HostNoHandle;
+}
 
 }  // namespace
 
@@ -23,51 +31,70 @@ void DosAssign(DosFile& file, const char* name) {
 }
 
 bool DosOpenExisting(DosFile& file, bool read_only_ok) {
-  return file.name[0] != '\0' && Files().OpenExisting(file, read_only_ok);
+  return file.name[0] != '\0' && Opened(file, Files().OpenExisting(file.name, read_only_ok));
 }
 
 bool DosOpenForReading(DosFile& file) {
-  return file.name[0] != '\0' && Files().OpenForReading(file);
+  return file.name[0] != '\0' && Opened(file, Files().OpenForReading(file.name));
 }
 
-bool DosCreate(DosFile& file) { return file.name[0] != '\0' && Files().Create(file); }
+bool DosCreate(DosFile& file) {
+  return file.name[0] != '\0' && Opened(file, Files().Create(file.name));
+}
 
-bool DosCreateNew(DosFile& file) { return file.name[0] != '\0' && Files().CreateNew(file); }
+bool DosCreateNew(DosFile& file) {
+  return file.name[0] != '\0' && Opened(file, Files().CreateNew(file.name));
+}
 
 bool DosSeek(DosFile& file, int32_t position) {
   if (file.handle < 0) return false;
-  return Files().Seek(file, position);
+  return Files().Seek(file.handle, position);
 }
 
 [[gnu::noinline]] int32_t DosRead(DosFile& file, void* destination, int32_t count) {
   if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
-  int32_t done = Files().Read(file, destination, count);
+  int32_t done = Files().Read(file.handle, destination, count);
   if (done == HostIoFailed) RuntimeError(RtDiskRead, __builtin_return_address(0));
   return done;
 }
 
 [[gnu::noinline]] int32_t DosReadPieces(DosFile& file, const ReadPiece* pieces, int count) {
   if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
-  int32_t done = Files().ReadPieces(file, pieces, count);
-  if (done == HostIoFailed) RuntimeError(RtDiskRead, __builtin_return_address(0));
+  static_assert(MaxReadPieces <= HostMaxReadPieces);
+  HostReadPiece run[MaxReadPieces];
+  int32_t done = 0;
+  for (int first = 0; first < count; first += MaxReadPieces) {
+    const int run_count = std::min(count - first, MaxReadPieces);
+    int64_t wanted = 0;
+    for (int i = 0; i < run_count; ++i) {
+      run[i] = {pieces[first + i].destination, pieces[first + i].count};
+      wanted += pieces[first + i].count;
+    }
+    const int32_t got = Files().ReadPieces(file.handle, run, run_count);
+    // Bytes already given make a failure a short count.
+    if (got == HostIoFailed && done > 0) return done;
+    if (got == HostIoFailed) RuntimeError(RtDiskRead, __builtin_return_address(0));
+    done += got;
+    if (got < wanted) break;
+  }
   return done;
 }
 
 [[gnu::noinline]] int32_t DosWrite(DosFile& file, const void* source, int32_t count) {
   if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
-  int32_t done = Files().Write(file, source, count);
+  int32_t done = Files().Write(file.handle, source, count);
   if (done == HostIoFailed) RuntimeError(RtDiskWrite, __builtin_return_address(0));
   return done;
 }
 
 [[gnu::noinline]] int32_t DosSize(DosFile& file) {
   if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
-  int32_t size = Files().Size(file);
+  int32_t size = Files().Size(file.handle);
   if (size == HostIoFailed) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
   return size;
 }
 
-int32_t DosProbeSize(DosFile& file) { return Files().Size(file); }
+int32_t DosProbeSize(DosFile& file) { return Files().Size(file.handle); }
 
 bool DosSameFile(const char* first, const char* second) {
   uint64_t first_device = 0;
@@ -80,12 +107,21 @@ bool DosSameFile(const char* first, const char* second) {
 }
 
 [[gnu::noinline]] void DosClose(DosFile& file) {
-  if (file.handle < 0 || !Files().Close(file)) {
+  const int handle = file.handle;
+  file.handle = -1;
+  if (handle < 0 || !Files().Close(handle)) {
     RuntimeError(RtFileNotOpen, __builtin_return_address(0));
   }
 }
 
-HostNameKind DosNameKind(const char* name) { return Files().NameKind(name); }
+NameKind DosNameKind(const char* name) {
+  switch (Files().NameKind(name)) {
+    case HostNameMissing: return NameMissing;
+    case HostNameRegularFile: return NameRegularFile;
+    case HostNameOtherKind: break;
+  }
+  return NameOtherKind;
+}
 
 bool DosRename(const char* from, const char* to) {
   return FitsNameText(from) && FitsNameText(to) && Files().Rename(from, to);

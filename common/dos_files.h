@@ -4,7 +4,25 @@
 // close stops the program with a run-time error. A full device is a short write.
 #include <cstdint>
 
-#include "platform/host_files.h"
+struct DosFile {
+  int handle = -1;      // the file layer's own handle; -1 while not open
+  char name[256] = {};  // bound before opening, as typed; empty when it did not fit
+};
+
+// One part of a scattered read: `count` bytes to `destination`.
+struct ReadPiece {
+  void* destination;
+  int32_t count;
+};
+// The most pieces one transfer fills; a read of more takes a transfer for each such run.
+constexpr int MaxReadPieces = 1024;
+
+// What a name stands for, through symbolic links.
+enum NameKind : uint8_t {
+  NameMissing,
+  NameRegularFile,
+  NameOtherKind,  // a folder, a device, a FIFO, a socket
+};
 
 // Binds the name. One that does not fit the name text is not shortened (that would be
 // another file): the file stays unnamed, and every open or create of it fails.
@@ -19,18 +37,18 @@ bool DosCreate(DosFile& file);
 bool DosCreateNew(DosFile& file);
 bool DosSeek(DosFile& file, int32_t position);
 int32_t DosRead(DosFile& file, void* destination, int32_t count);
-// Up to MaxReadPieces pieces filled in turn with one transfer; a failure after the first
-// byte is a short count that the next read meets.
+// The pieces filled in turn, up to MaxReadPieces with one transfer; a failure after the
+// first byte is a short count that the next read meets.
 int32_t DosReadPieces(DosFile& file, const ReadPiece* pieces, int count);
 int32_t DosWrite(DosFile& file, const void* source, int32_t count);
 int32_t DosSize(DosFile& file);
-// The size without the stop: HostIoFailed when the layer cannot give it.
+// The size without the stop: -1 when the layer cannot give it.
 int32_t DosProbeSize(DosFile& file);
 // True when both names are one existing file (so creating one would truncate the other).
 bool DosSameFile(const char* first, const char* second);
 void DosClose(DosFile& file);
 // What a name stands for (through links), found without opening it.
-HostNameKind DosNameKind(const char* name);
+NameKind DosNameKind(const char* name);
 // DOS's rename and delete services. A name that does not fit the name text fails, as
 // it does for an open.
 bool DosRename(const char* from, const char* to);

@@ -91,93 +91,89 @@ int64_t RoomBelowPositionLimit(int fd) {
 }
 
 struct PosixFiles final : FileLayer {
-  bool OpenExisting(DosFile& file, bool allow_read_only) override {
-    int fd = OpenRetrying(file.name, O_RDWR);
+  int OpenExisting(const char* name, bool allow_read_only) override {
+    int fd = OpenRetrying(name, O_RDWR);
     if (fd < 0 && allow_read_only && WriteAccessRefused(errno)) {
-      fd = OpenRetrying(file.name, O_RDONLY);
+      fd = OpenRetrying(name, O_RDONLY);
     }
-    if (fd < 0) return false;
-    file.handle = fd;
+    if (fd < 0) return HostNoHandle;
     known_positions.Of(fd) = {};
-    return true;
+    return fd;
   }
 
-  bool OpenForReading(DosFile& file) override {
+  int OpenForReading(const char* name) override {
     // Without O_NONBLOCK a FIFO would block the open until some writer came along.
-    const int fd = OpenRetrying(file.name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
+    const int fd = OpenRetrying(name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return HostNoHandle;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       ::close(fd);
-      return false;
+      return HostNoHandle;
     }
-    file.handle = fd;
     known_positions.Of(fd) = {};
-    return true;
+    return fd;
   }
 
-  bool Create(DosFile& file) override {
-    int fd = OpenRetrying(file.name, O_RDWR | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return false;
-    file.handle = fd;
+  int Create(const char* name) override {
+    int fd = OpenRetrying(name, O_RDWR | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return HostNoHandle;
     // Only a plain file is known to be empty now; a device or a pipe is asked.
     struct stat info {};
     const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     known_positions.Of(fd) = plain ? KnownPositions::Known{0, 0} : KnownPositions::Known{};
-    return true;
+    return fd;
   }
 
-  bool CreateNew(DosFile& file) override {
-    const int fd = OpenRetrying(file.name, O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) return false;
-    file.handle = fd;
+  int CreateNew(const char* name) override {
+    const int fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return HostNoHandle;
     known_positions.Of(fd) = KnownPositions::Known{0, 0};
-    return true;
+    return fd;
   }
 
-  bool Seek(DosFile& file, int32_t position) override {
+  bool Seek(int handle, int32_t position) override {
     if (position < 0) return false;
-    int64_t& known = known_positions.At(file.handle);
+    int64_t& known = known_positions.At(handle);
     if (known == position) return true;
-    const bool moved = ::lseek(file.handle, position, SEEK_SET) == position;
+    const bool moved = ::lseek(handle, position, SEEK_SET) == position;
     known = moved ? position : PositionUnknown;
     return moved;
   }
 
-  int32_t Read(DosFile& file, void* destination, int32_t count) override {
+  int32_t Read(int handle, void* destination, int32_t count) override {
     if (count < 0) return HostIoFailed;
-    if (known_positions.AtKnownEnd(file.handle)) return 0;
+    if (known_positions.AtKnownEnd(handle)) return 0;
     // Bytes beyond the 31-bit range are unreachable for the programs: a short count.
-    int64_t room = RoomBelowPositionLimit(file.handle);
+    int64_t room = RoomBelowPositionLimit(handle);
     if (room < count) count = static_cast<int32_t>(room < 0 ? 0 : room);
     auto* bytes = static_cast<uint8_t*>(destination);
     int32_t done = 0;
     while (done < count) {
-      ssize_t n = ::read(file.handle, bytes + done, static_cast<size_t>(count - done));
+      ssize_t n = ::read(handle, bytes + done, static_cast<size_t>(count - done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        known_positions.At(file.handle) = PositionUnknown;
+        known_positions.At(handle) = PositionUnknown;
         return HostIoFailed;
       }
       if (n == 0) break;
       done += static_cast<int32_t>(n);
     }
-    known_positions.Advance(file.handle, done);
+    known_positions.Advance(handle, done);
     return done;
   }
 
-  int32_t ReadPieces(DosFile& file, const ReadPiece* pieces, int count) override {
+  int32_t ReadPieces(int handle, const HostReadPiece* pieces, int count) override {
     int64_t total = 0;
     for (int i = 0; i < count; ++i) {
       if (pieces[i].count < 0) return HostIoFailed;
       total += pieces[i].count;
     }
     // At a known end or near the position limit, Read applies the rules piece by piece.
-    if (count > MaxReadPieces || known_positions.AtKnownEnd(file.handle) ||
-        RoomBelowPositionLimit(file.handle) < total) {
-      return FileLayer::ReadPieces(file, pieces, count);
+    if (count > HostMaxReadPieces || known_positions.AtKnownEnd(handle) ||
+        RoomBelowPositionLimit(handle) < total) {
+      return FileLayer::ReadPieces(handle, pieces, count);
     }
-    iovec vectors[MaxReadPieces];
+    iovec vectors[HostMaxReadPieces];
     for (int i = 0; i < count; ++i) {
       vectors[i] = {pieces[i].destination, static_cast<size_t>(pieces[i].count)};
     }
@@ -185,10 +181,10 @@ struct PosixFiles final : FileLayer {
     int left = count;
     int32_t done = 0;
     while (left > 0) {
-      const ssize_t n = ::readv(file.handle, rest, left);
+      const ssize_t n = ::readv(handle, rest, left);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        known_positions.At(file.handle) = PositionUnknown;
+        known_positions.At(handle) = PositionUnknown;
         return done > 0 ? done : HostIoFailed;
       }
       if (n == 0) break;
@@ -205,41 +201,40 @@ struct PosixFiles final : FileLayer {
         rest->iov_len -= filled;
       }
     }
-    known_positions.Advance(file.handle, done);
+    known_positions.Advance(handle, done);
     return done;
   }
 
-  int32_t Write(DosFile& file, const void* source, int32_t count) override {
+  int32_t Write(int handle, const void* source, int32_t count) override {
     // A file that grows to 2 GiB could no longer be measured or addressed.
-    if (count < 0 || RoomBelowPositionLimit(file.handle) < count) return HostIoFailed;
+    if (count < 0 || RoomBelowPositionLimit(handle) < count) return HostIoFailed;
     const auto* bytes = static_cast<const uint8_t*>(source);
     int32_t done = 0;
     while (done < count) {
-      ssize_t n = ::write(file.handle, bytes + done, static_cast<size_t>(count - done));
+      ssize_t n = ::write(handle, bytes + done, static_cast<size_t>(count - done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && DeviceFull(errno)) break;
       if (n < 0) {
-        known_positions.Of(file.handle) = {};
+        known_positions.Of(handle) = {};
         return HostIoFailed;
       }
       if (n == 0) break;
       done += static_cast<int32_t>(n);
     }
-    known_positions.Wrote(file.handle, done);
+    known_positions.Wrote(handle, done);
     return done;
   }
 
-  int32_t Size(DosFile& file) override {
+  int32_t Size(int handle) override {
     struct stat info {};
-    if (::fstat(file.handle, &info) != 0) return HostIoFailed;
+    if (::fstat(handle, &info) != 0) return HostIoFailed;
     if (info.st_size > INT32_MAX) return HostIoFailed;
     return static_cast<int32_t>(info.st_size);
   }
 
-  bool Close(DosFile& file) override {
-    known_positions.Of(file.handle) = {};
-    int result = ::close(file.handle);
-    file.handle = -1;
+  bool Close(int handle) override {
+    known_positions.Of(handle) = {};
+    int result = ::close(handle);
     // On Linux the descriptor is gone even when close reports EINTR; retrying could
     // close a descriptor that another open has reused.
     return result == 0 || errno == EINTR;
@@ -255,8 +250,8 @@ struct PosixFiles final : FileLayer {
 
   HostNameKind NameKind(const char* name) override {
     struct stat info {};
-    if (::stat(name, &info) != 0) return NameMissing;
-    return S_ISREG(info.st_mode) ? NameRegularFile : NameOtherKind;
+    if (::stat(name, &info) != 0) return HostNameMissing;
+    return S_ISREG(info.st_mode) ? HostNameRegularFile : HostNameOtherKind;
   }
 
   bool Rename(const char* from, const char* to) override { return ::rename(from, to) == 0; }
@@ -269,10 +264,10 @@ FileLayer* installed_layer = nullptr;
 
 }  // namespace
 
-int32_t FileLayer::ReadPieces(DosFile& file, const ReadPiece* pieces, int count) {
+int32_t FileLayer::ReadPieces(int handle, const HostReadPiece* pieces, int count) {
   int32_t done = 0;
   for (int i = 0; i < count; ++i) {
-    const int32_t n = Read(file, pieces[i].destination, pieces[i].count);
+    const int32_t n = Read(handle, pieces[i].destination, pieces[i].count);
     if (n == HostIoFailed) return done > 0 ? done : HostIoFailed;
     done += n;
     if (n < pieces[i].count) break;

@@ -1,12 +1,11 @@
 #pragma once
-// The host's files seen as DOS files with a record size of one byte. The programs use
+// The host's files as the DOS file services need them: files opened by name, then moved
+// through by the layer's own handle, with a record size of one byte. The programs use
 // the POSIX layer; tests put an in-memory fake in its place to count and fail calls.
 #include <cstdint>
 
-struct DosFile {
-  int handle = -1;      // the layer's own handle; -1 while not open
-  char name[256] = {};  // bound before opening, as typed; empty when it did not fit
-};
+// The handle an open that failed gives.
+constexpr int HostNoHandle = -1;
 
 // What the layer answers for a transfer that failed in a way other than a full device
 // (a full disk or a file-size limit is a short count, never this).
@@ -14,46 +13,47 @@ constexpr int32_t HostIoFailed = -1;
 
 // What a name stands for, through symbolic links.
 enum HostNameKind : uint8_t {
-  NameMissing,
-  NameRegularFile,
-  NameOtherKind,  // a folder, a device, a FIFO, a socket
+  HostNameMissing,
+  HostNameRegularFile,
+  HostNameOtherKind,  // a folder, a device, a FIFO, a socket
 };
 
 // One part of a scattered read: `count` bytes to `destination`.
-struct ReadPiece {
+struct HostReadPiece {
   void* destination;
   int32_t count;
 };
 // The most pieces one scattered read takes (the host's own limit).
-constexpr int MaxReadPieces = 1024;
+constexpr int HostMaxReadPieces = 1024;
 
 struct FileLayer {
   virtual ~FileLayer() = default;
+  // Each open gives the new handle, or HostNoHandle when the file cannot be opened.
   // Opens an existing file for reading and writing; when write access is refused and
-  // allow_read_only is set, opens it for reading only. False when it cannot be opened.
-  virtual bool OpenExisting(DosFile& file, bool allow_read_only) = 0;
+  // allow_read_only is set, opens it for reading only.
+  virtual int OpenExisting(const char* name, bool allow_read_only) = 0;
   // Opens an existing regular file for reading only, without waiting for a writer:
   // anything else (a FIFO, a device, a folder) fails like a missing file.
-  virtual bool OpenForReading(DosFile& file) = 0;
-  // Creates the file, truncating an existing one. False on failure.
-  virtual bool Create(DosFile& file) = 0;
-  // Creates a new empty file for reading and writing; false when anything is at the name
+  virtual int OpenForReading(const char* name) = 0;
+  // Creates the file, truncating an existing one.
+  virtual int Create(const char* name) = 0;
+  // Creates a new empty file for reading and writing; fails when anything is at the name
   // already (a dangling link included), so no file is ever taken over.
-  virtual bool CreateNew(DosFile& file) = 0;
+  virtual int CreateNew(const char* name) = 0;
   // Absolute position; past the end is no error. False on failure.
-  virtual bool Seek(DosFile& file, int32_t position) = 0;
+  virtual bool Seek(int handle, int32_t position) = 0;
   // Bytes transferred (short counts are no error), or HostIoFailed.
-  virtual int32_t Read(DosFile& file, void* destination, int32_t count) = 0;
-  virtual int32_t Write(DosFile& file, const void* source, int32_t count) = 0;
+  virtual int32_t Read(int handle, void* destination, int32_t count) = 0;
+  virtual int32_t Write(int handle, const void* source, int32_t count) = 0;
   // The pieces filled in turn, as a Read of each would fill them, with one transfer
   // where the layer has one (this default reads piece by piece). Bytes transferred: a
   // short count at the end of the file, and also at a failure after the first byte
   // (the next read meets it); HostIoFailed when nothing could be read.
-  virtual int32_t ReadPieces(DosFile& file, const ReadPiece* pieces, int count);
+  virtual int32_t ReadPieces(int handle, const HostReadPiece* pieces, int count);
   // Length in bytes, or HostIoFailed (also for a length that needs more than 31 bits).
-  virtual int32_t Size(DosFile& file) = 0;
-  // False when the host reports a failure on close.
-  virtual bool Close(DosFile& file) = 0;
+  virtual int32_t Size(int handle) = 0;
+  // False when the host reports a failure on close; the handle is gone either way.
+  virtual bool Close(int handle) = 0;
   // Device and inode of a named file, to tell when two names are one file.
   virtual bool Identity(const char* name, uint64_t& device, uint64_t& inode) = 0;
   virtual HostNameKind NameKind(const char* name) = 0;

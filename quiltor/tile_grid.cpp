@@ -40,7 +40,7 @@ SauceReadResult ReadTileAt(void* source, int32_t position, void* destination, ui
 // The length of the tile's own cells: a SAUCE trailer (end-of-file byte, comments,
 // record) is metadata, never cells. Leaves the tile at its start.
 int32_t TileDataLength(DosFile& tile, const std::string& name, SauceTrailer& trailer) {
-  const int32_t length = Files().Size(tile);
+  const int32_t length = DosProbeSize(tile);
   if (length < 0) FatalError("Error reading file " + name);
   switch (FindSauceTrailer(ReadTileAt, &tile, length, trailer)) {
     case SauceOk:

@@ -23,53 +23,49 @@ int FakeFiles::Attach(const std::string& name, bool writable) {
   return handle;
 }
 
-bool FakeFiles::OpenExisting(DosFile& file, bool allow_read_only) {
-  auto found = files.find(file.name);
-  if (found == files.end()) return false;
+int FakeFiles::OpenExisting(const char* name, bool allow_read_only) {
+  auto found = files.find(name);
+  if (found == files.end()) return HostNoHandle;
   const bool writable = !found->second.read_only;
-  if (!writable && !allow_read_only) return false;
-  file.handle = Attach(file.name, writable);
+  if (!writable && !allow_read_only) return HostNoHandle;
   ++counts.opens;
-  return true;
+  return Attach(name, writable);
 }
 
-bool FakeFiles::OpenForReading(DosFile& file) {
-  if (files.count(file.name) == 0) return false;
-  file.handle = Attach(file.name, false);
+int FakeFiles::OpenForReading(const char* name) {
+  if (files.count(name) == 0) return HostNoHandle;
   ++counts.opens;
   ++counts.reading_opens;
-  return true;
+  return Attach(name, false);
 }
 
-bool FakeFiles::Create(DosFile& file) {
-  auto found = files.find(file.name);
-  if (found != files.end() && found->second.read_only) return false;
-  Put(file.name, {});
-  file.handle = Attach(file.name, true);
+int FakeFiles::Create(const char* name) {
+  auto found = files.find(name);
+  if (found != files.end() && found->second.read_only) return HostNoHandle;
+  Put(name, {});
   ++counts.creates;
-  return true;
+  return Attach(name, true);
 }
 
-bool FakeFiles::CreateNew(DosFile& file) {
-  if (Exists(file.name)) return false;
-  Put(file.name, {});
-  file.handle = Attach(file.name, true);
+int FakeFiles::CreateNew(const char* name) {
+  if (Exists(name)) return HostNoHandle;
+  Put(name, {});
   ++counts.creates;
-  return true;
+  return Attach(name, true);
 }
 
-bool FakeFiles::Seek(DosFile& file, int32_t position) {
+bool FakeFiles::Seek(int handle, int32_t position) {
   ++counts.seeks;
   if (seeks_until_failure == 0 || position < 0) return false;
   if (seeks_until_failure > 0) --seeks_until_failure;
-  open_.at(file.handle).position = position;
+  open_.at(handle).position = position;
   return true;
 }
 
-int32_t FakeFiles::Read(DosFile& file, void* destination, int32_t count) {
+int32_t FakeFiles::Read(int handle, void* destination, int32_t count) {
   ++counts.reads;
   if (fail_reads || count < 0) return HostIoFailed;
-  OpenFile& open = open_.at(file.handle);
+  OpenFile& open = open_.at(handle);
   const std::vector<uint8_t>& data = files.at(open.name).data;
   const int64_t size = static_cast<int64_t>(data.size());
   const int64_t available = std::max<int64_t>(0, size - open.position);
@@ -79,9 +75,9 @@ int32_t FakeFiles::Read(DosFile& file, void* destination, int32_t count) {
   return done;
 }
 
-int32_t FakeFiles::Write(DosFile& file, const void* source, int32_t count) {
+int32_t FakeFiles::Write(int handle, const void* source, int32_t count) {
   ++counts.writes;
-  OpenFile& open = open_.at(file.handle);
+  OpenFile& open = open_.at(handle);
   if (!open.writable || count < 0) return HostIoFailed;
   int32_t done = count;
   if (disk_space >= 0 && done > disk_space) done = static_cast<int32_t>(disk_space);
@@ -95,15 +91,13 @@ int32_t FakeFiles::Write(DosFile& file, const void* source, int32_t count) {
   return done;
 }
 
-int32_t FakeFiles::Size(DosFile& file) {
-  return static_cast<int32_t>(files.at(open_.at(file.handle).name).data.size());
+int32_t FakeFiles::Size(int handle) {
+  return static_cast<int32_t>(files.at(open_.at(handle).name).data.size());
 }
 
-bool FakeFiles::Close(DosFile& file) {
+bool FakeFiles::Close(int handle) {
   ++counts.closes;
-  const bool was_open = open_.erase(file.handle) != 0;
-  file.handle = -1;
-  return was_open;
+  return open_.erase(handle) != 0;
 }
 
 bool FakeFiles::Identity(const char* name, uint64_t& device, uint64_t& inode) {
@@ -116,8 +110,8 @@ bool FakeFiles::Identity(const char* name, uint64_t& device, uint64_t& inode) {
 
 HostNameKind FakeFiles::NameKind(const char* name) {
   auto found = files.find(name);
-  if (found == files.end()) return NameMissing;
-  return found->second.regular ? NameRegularFile : NameOtherKind;
+  if (found == files.end()) return HostNameMissing;
+  return found->second.regular ? HostNameRegularFile : HostNameOtherKind;
 }
 
 bool FakeFiles::Rename(const char* from, const char* to) {

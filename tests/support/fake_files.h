@@ -47,15 +47,15 @@ struct FakeFiles final : FileLayer {
   const std::vector<uint8_t>& Data(const std::string& name) const;
   bool Exists(const std::string& name) const { return files.count(name) != 0; }
 
-  bool OpenExisting(DosFile& file, bool allow_read_only) override;
-  bool OpenForReading(DosFile& file) override;
-  bool Create(DosFile& file) override;
-  bool CreateNew(DosFile& file) override;
-  bool Seek(DosFile& file, int32_t position) override;
-  int32_t Read(DosFile& file, void* destination, int32_t count) override;
-  int32_t Write(DosFile& file, const void* source, int32_t count) override;
-  int32_t Size(DosFile& file) override;
-  bool Close(DosFile& file) override;
+  int OpenExisting(const char* name, bool allow_read_only) override;
+  int OpenForReading(const char* name) override;
+  int Create(const char* name) override;
+  int CreateNew(const char* name) override;
+  bool Seek(int handle, int32_t position) override;
+  int32_t Read(int handle, void* destination, int32_t count) override;
+  int32_t Write(int handle, const void* source, int32_t count) override;
+  int32_t Size(int handle) override;
+  bool Close(int handle) override;
   bool Identity(const char* name, uint64_t& device, uint64_t& inode) override;
   HostNameKind NameKind(const char* name) override;
   bool Rename(const char* from, const char* to) override;
