@@ -72,7 +72,9 @@ bool CanvasGrow(Canvas& canvas, uint32_t line) {
     return false;
   }
   while (canvas.cells.size() * CanvasBlockLines <= line) {
-    canvas.cells.push_back(std::make_unique_for_overwrite<uint16_t[]>(BlockCells(canvas)));
+    // Left uninitialised, filled at once (the web build's C++ library has no
+    // make_unique_for_overwrite).
+    canvas.cells.push_back(std::unique_ptr<uint16_t[]>(new uint16_t[BlockCells(canvas)]));
     FillBlank(canvas.cells.back().get(), BlockCells(canvas));
     if (canvas.lookup) AddIdBlock(canvas);
   }

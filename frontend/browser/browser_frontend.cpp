@@ -1,0 +1,177 @@
+#include "frontend/browser/browser_frontend.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+#include "common/keys.h"
+#include "common/runtime.h"
+#include "common/screen_console.h"
+#include "frontend/browser/browser_keys.h"
+#include "frontend/pc_keys.h"
+#include "pc/render/render.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// As the window: console text is drawn at most this often, so a long check pass is not
+// slowed down; the adapter's refresh and the frames per cursor phase, text blinking at
+// half that rate.
+constexpr double kPresentIntervalMs = 16;
+constexpr uint64_t kRefreshHz = 70;
+constexpr uint64_t kFramesPerCursorPhase = 8;
+
+struct BrowserState {
+  Frame frame;
+  std::vector<uint8_t> rgba;
+  double last_present_ms = 0;
+  uint64_t presented_phase = 0;
+  // Frames as the snapshots draw them (blink shown, cursor hidden), for comparisons.
+  bool still = false;
+};
+
+BrowserState& Browser() {
+  static BrowserState state;
+  return state;
+}
+
+uint64_t CursorPhase(double ms) {
+  return static_cast<uint64_t>(ms) * kRefreshHz / 1000 / kFramesPerCursorPhase;
+}
+
+int MsToNextPhase(double ms) {
+  const uint64_t next = (CursorPhase(ms) + 1) * kFramesPerCursorPhase * 1000 / kRefreshHz;
+  return static_cast<int>(static_cast<double>(next) - ms) + 1;
+}
+
+// The page's side, in the module's JavaScript.
+EM_JS(void, ShowFrame, (const uint8_t* rgba, int width, int height), {
+  if (Module.showFrame)
+    Module.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(int, StillFrames, (), { return Module.stillFrames ? 1 : 0; });
+EM_JS(void, NoteWaiting, (), {
+  if (Module.onWait) Module.onWait();
+});
+// Gives the thread back until the page calls Module.wakeViewer (a key, a break) or, if
+// `ms` is not negative, until that many milliseconds pass. The program may end before
+// its next wait: its exit unwinds through the page's call, which is no error there.
+EM_JS(void, SleepUntilWoken, (int ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var timer = ms >= 0 ? setTimeout(
+                              function() { Module.wakeViewer(); }, ms)
+                        : 0;
+    Module.wakeViewer = function() {
+      clearTimeout(timer);
+      Module.wakeViewer = null;
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    };
+  });
+});
+// Lets the page handle its events and draw, without the clamped delay of a timer.
+EM_JS(void, YieldToPage, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var channel = new MessageChannel();
+    channel.port1.onmessage = function() {
+      channel.port1.close();
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    };
+    channel.port2.postMessage(0);
+  });
+});
+
+void Present(BrowserState& b) {
+  const double now = emscripten_get_now();
+  const uint64_t phase = CursorPhase(now);
+  if (b.still) {
+    RenderFrame(Vga(), true, false, b.frame);
+  } else {
+    RenderFrame(Vga(), phase % 4 < 2, phase % 2 == 0, b.frame);
+  }
+  b.last_present_ms = now;
+  b.presented_phase = phase;
+  if (b.frame.width <= 0 || b.frame.height <= 0) return;
+  b.rgba.resize(b.frame.pixels.size() * 4);
+  uint8_t* out = b.rgba.data();
+  for (const uint32_t pixel : b.frame.pixels) {
+    *out++ = static_cast<uint8_t>(pixel >> 16);
+    *out++ = static_cast<uint8_t>(pixel >> 8);
+    *out++ = static_cast<uint8_t>(pixel);
+    *out++ = 255;
+  }
+  ShowFrame(b.rgba.data(), b.frame.width, b.frame.height);
+}
+
+// Console text goes to the emulated screen; the page catches up now and then, and gets
+// its events in, a Ctrl+Break among them.
+void BrowserPutText(std::string_view text) {
+  ScreenPutText(text);
+  BrowserState& b = Browser();
+  if (emscripten_get_now() - b.last_present_ms < kPresentIntervalMs) return;
+  Present(b);
+  YieldToPage();
+}
+
+void WaitForKey() {
+  BrowserState& b = Browser();
+  Present(b);
+  NoteWaiting();
+  while (KeyboardEmpty() && !BreakPending()) {
+    SleepUntilWoken(b.still ? -1 : MsToNextPhase(emscripten_get_now()));
+    if (!b.still && CursorPhase(emscripten_get_now()) != b.presented_phase) Present(b);
+  }
+}
+
+// The last screen stays on the page: a message the program ended with is read there.
+void ShowLastFrame() { Present(Browser()); }
+
+}  // namespace
+
+// The page writes a key press's DOM `key` and `code` here, each NUL-terminated, before
+// BrowserKeyDown: strings cannot go through the module's call helper while the program
+// sleeps.
+constexpr int kKeyTextSize = 32;
+char key_text[2][kKeyTextSize];
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* BrowserKeyText() { return key_text[0]; }
+
+// The result tells the page which keys are the viewer's (their default actions
+// stopped) and when to go fullscreen.
+extern "C" EMSCRIPTEN_KEEPALIVE int BrowserKeyDown(int shift, int control, int alt) {
+  BiosKey bios{};
+  const BrowserKeyAction action = MapBrowserKey(
+      key_text[0], key_text[1], BrowserModifiers{shift != 0, control != 0, alt != 0}, bios);
+  if (action == BrowserKeyAction::Break) BreakRaise();
+  if (action == BrowserKeyAction::Key) KeyboardPush(bios);
+  return static_cast<int>(action);
+}
+
+// Wheel notches, away from the user positive; false where the screen does not scroll.
+extern "C" EMSCRIPTEN_KEEPALIVE int BrowserWheel(int notches) {
+  if (!WheelScrolls()) return 0;
+  const BiosKey key = ExtendedKey(notches > 0 ? ScanUp : ScanDown);
+  for (int i = 0; i < WheelLines * std::abs(notches); ++i) KeyboardPush(key);
+  return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void BrowserBreak() { BreakRaise(); }
+
+void StartBrowser(const PlatformOptions&) {
+  BrowserState& b = Browser();
+  b.still = StillFrames() != 0;
+  ConsoleSetScreenSink(BrowserPutText);
+  KeyboardSetWaiter(WaitForKey);
+  AtProgramExit(ShowLastFrame);
+}
