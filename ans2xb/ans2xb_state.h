@@ -15,9 +15,9 @@ struct Ans2xbOptions {
 };
 
 struct Ans2xbState {
-  Ans2xbOptions options;
-  ArtLoad art;
-  ArtPicture picture;
+  Ans2xbOptions Options;
+  ArtLoad Art;
+  ArtPicture Picture;
 };
 
 extern Ans2xbState Ans2xb;

@@ -24,17 +24,17 @@ int Fail(const std::string& input, const std::string& problem, int code) {
 std::string WritePicture(const std::string& temporary, const std::string& output) {
   BufferedFile out;
   BfCreate(out, temporary.c_str());
-  const bool opened = out.Status == BfOk;
-  const bool written = opened && WriteArtXbin(out, Ans2xb.picture, Ans2xb.art);
+  const bool opened = out.status == BfOk;
+  const bool written = opened && WriteArtXbin(out, Ans2xb.Picture, Ans2xb.Art);
   // The last block reaches the file only here.
   BfClose(out);
   if (!opened) return "Error creating " + output;
-  if (!written || out.Status != BfOk) return "Error writing " + output;
+  if (!written || out.status != BfOk) return "Error writing " + output;
   return {};
 }
 
 void WriteNotes(const std::string& input) {
-  for (const std::string& note : ArtPictureNotes(Ans2xb.picture)) {
+  for (const std::string& note : ArtPictureNotes(Ans2xb.Picture)) {
     WriteName(input);
     WriteText(": ");
     WriteShown(note);
@@ -46,13 +46,13 @@ void WriteNotes(const std::string& input) {
 
 int ConvertFile(const std::string& input, const std::string& output) {
   // The art of the previous input is let go before the next one is read.
-  Ans2xb.art = ArtLoad{};
-  std::string problem = LoadArtFile(input, Ans2xb.options.load, Ans2xb.art);
+  Ans2xb.Art = ArtLoad{};
+  std::string problem = LoadArtFile(input, Ans2xb.Options.load, Ans2xb.Art);
   if (!problem.empty()) return Fail(input, problem, 1);
-  MakeArtPicture(Ans2xb.art, Ans2xb.picture);
+  MakeArtPicture(Ans2xb.Art, Ans2xb.Picture);
 
   // The output put in the input's place would lose the art.
-  for (const std::string& other : Ans2xb.options.inputs) {
+  for (const std::string& other : Ans2xb.Options.inputs) {
     if (DosSameFile(output.c_str(), other.c_str())) {
       const std::string which = other == input ? "the input" : "the input " + other;
       return Fail(input, "Error creating " + output + ": it is " + which, 2);
@@ -68,7 +68,7 @@ int ConvertFile(const std::string& input, const std::string& output) {
   // A Ctrl-Break while the file was written ends the run here, its output removed.
   CheckBreak();
   if (!CommitOutputFile(temporary, output)) return Fail(input, "Error creating " + output, 2);
-  const XbinHeader& header = Ans2xb.picture.header;
+  const XbinHeader& header = Ans2xb.Picture.header;
   WriteName(input);
   WriteText(" -> ");
   WriteName(output);

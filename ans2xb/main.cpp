@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   ParseAns2xbCommandLine(argc, argv);
   StartRunTime();
   WriteLine(Title);
-  const Ans2xbOptions& options = Ans2xb.options;
+  const Ans2xbOptions& options = Ans2xb.Options;
   int worst = 0;
   for (size_t i = 0; i < options.inputs.size(); ++i) {
     worst = std::max(worst, ConvertFile(options.inputs[i], options.outputs[i]));

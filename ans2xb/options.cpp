@@ -31,7 +31,7 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
     problem = "--" + name + " needs a value";
     return true;
   }
-  ArtLoadOptions& load = Ans2xb.options.load;
+  ArtLoadOptions& load = Ans2xb.Options.load;
   int64_t number = 0;
   const bool positive = ParsePositiveOption(value, number);
   if (name == "width") {
@@ -72,7 +72,7 @@ std::string XbNameInFolder(const std::string& folder, const std::string& input) 
 
 void ParseAns2xbCommandLine(int argc, char** argv) {
   ParseCommandLine(argc, argv, Usage, &Ans2xbOptionGroup);
-  Ans2xbOptions& options = Ans2xb.options;
+  Ans2xbOptions& options = Ans2xb.Options;
   std::vector<std::string> arguments;
   for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));
   if (!arguments.empty() && arguments[0] == "-o") {

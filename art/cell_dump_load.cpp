@@ -27,7 +27,7 @@ std::string ReadCells(BufferedFile& file, uint32_t width, uint32_t lines, const 
     for (uint32_t done = 0; done < width;) {
       const uint32_t count = std::min<uint32_t>(width - done, 32767);
       BfRead(file, cells + done, static_cast<uint16_t>(2 * count));
-      if (file.Status != BfOk) {
+      if (file.status != BfOk) {
         return kind == "ADF" ? "Error reading image date from ADF file"
                              : "Error reading " + kind + " image data";
       }
@@ -40,9 +40,9 @@ std::string ReadCells(BufferedFile& file, uint32_t width, uint32_t lines, const 
 std::string OpenForReading(BufferedFile& file, const std::string& name, const std::string& kind,
                            int32_t& size) {
   BfOpen(file, name.c_str(), BfModeRead);
-  if (file.Status != BfOk) return "Error opening " + kind + " file " + name;
+  if (file.status != BfOk) return "Error opening " + kind + " file " + name;
   size = BfSize(file);
-  if (file.Status != BfOk) return "Error determining size of " + kind + " file";
+  if (file.status != BfOk) return "Error determining size of " + kind + " file";
   return {};
 }
 
@@ -67,7 +67,7 @@ std::string ReadAdf(BufferedFile& file, const std::string& name, const ArtLoadOp
   AdfParts parts;
   problem = ReadAdfParts(file, size, parts);
   if (!problem.empty()) return problem;
-  if (parts.trailer.Present) ReadSauceBlock(file, size, art.sauce);
+  if (parts.trailer.present) ReadSauceBlock(file, size, art.sauce);
   std::memcpy(art.palette, parts.palette, PaletteSize);
   art.font.assign(parts.font, parts.font + AdfFontSize);
   art.own_palette = true;
@@ -94,15 +94,15 @@ BinLayout BinLayoutOf(const SauceBlock& sauce, uint32_t width_option) {
 std::string ReadAdfParts(BufferedFile& file, int32_t size, AdfParts& parts) {
   std::string problem = SauceProblemText(FindSauceTrailer(file, size, parts.trailer), "ADF");
   if (!problem.empty()) return problem;
-  if (!AdfLineCount(parts.trailer.DataLength, parts.lines)) {
+  if (!AdfLineCount(parts.trailer.data_length, parts.lines)) {
     return "Number of lines in ADF file out of range";
   }
   uint8_t adf_palette[AdfPaletteSize];
   BfSeek(file, AdfPaletteStart);
   BfRead(file, adf_palette, AdfPaletteSize);
-  if (file.Status != BfOk) return "Error reading palette from ADF file";
+  if (file.status != BfOk) return "Error reading palette from ADF file";
   BfRead(file, parts.font, AdfFontSize);
-  if (file.Status != BfOk) return "Error reading font from ADF file";
+  if (file.status != BfOk) return "Error reading font from ADF file";
   AdfTextPalette(adf_palette, parts.palette);
   return XbinPaletteProblem(parts.palette);
 }

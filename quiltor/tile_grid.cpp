@@ -55,7 +55,7 @@ int32_t TileDataLength(DosFile& tile, const std::string& name, SauceTrailer& tra
       FatalError("Calculated size of " + name + " and size according to SAUCE don't match");
   }
   if (!DosSeek(tile, 0)) FatalError("Error reading file " + name);
-  return trailer.DataLength;
+  return trailer.data_length;
 }
 
 // Tile 00's data length; without a width argument its binary-text record may also

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   SetProgramIdentity({Title, "xb2png V1.00.  Execution aborted.", 2});
   ParseXb2pngCommandLine(argc, argv);
   StartRunTime();
-  const Xb2pngOptions& options = Xb2png.options;
+  const Xb2pngOptions& options = Xb2png.Options;
   if (!options.output_dir.empty()) PrepareFolder(options.output_dir);
   // The image on standard output leaves the messages to standard error.
   if (options.outputs.front() == "-") ConsoleToStandardError();

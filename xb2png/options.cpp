@@ -66,7 +66,7 @@ bool TakeFormat(const std::string& text, Xb2pngOptions& options) {
 
 bool TakeOption(const std::string& name, bool has_value, const std::string& value,
                 std::string& problem) {
-  Xb2pngOptions& options = Xb2png.options;
+  Xb2pngOptions& options = Xb2png.Options;
   if (name == "ice" || name == "blink-hidden") {
     if (has_value) problem = "--" + name + " takes no value";
     (name == "ice" ? options.ice : options.blink_hidden) = true;
@@ -125,7 +125,7 @@ std::string PngNameInFolder(const std::string& folder, const std::string& input)
 
 void ParseXb2pngCommandLine(int argc, char** argv) {
   ParseCommandLine(argc, argv, Usage, &Xb2pngOptionGroup);
-  Xb2pngOptions& options = Xb2png.options;
+  Xb2pngOptions& options = Xb2png.Options;
   std::vector<std::string> arguments;
   for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));
   if (!arguments.empty() && arguments[0] == "-o") {

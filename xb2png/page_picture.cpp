@@ -53,11 +53,11 @@ bool ReachLine(uint32_t first) {
 extern "C" const char* PageOpenPicture(const char* name, int ice, int dots, int scale) {
   StartRunTime();
   ClosePicture();
-  Xb2png.options.ice = ice != 0;
-  Xb2png.options.dots = dots;
-  Xb2png.options.scale = scale;
+  Xb2png.Options.ice = ice != 0;
+  Xb2png.Options.dots = dots;
+  Xb2png.Options.scale = scale;
   page.message = OpenPicture(name);
-  if (page.message.empty() && Xb2png.picture.width == 0) {
+  if (page.message.empty() && Xb2png.Picture.width == 0) {
     page.message = "An empty picture: nothing to render";
   }
   if (!page.message.empty()) {
@@ -66,11 +66,11 @@ extern "C" const char* PageOpenPicture(const char* name, int ice, int dots, int 
   }
   SetVideoMode(3);
   SetPictureMode(PictureLookWithOptions());
-  page.rows = ReadPictureRows(static_cast<int>(Xb2png.picture.width), scale, true);
-  page.cells.resize(2 * size_t{Xb2png.picture.width});
+  page.rows = ReadPictureRows(static_cast<int>(Xb2png.Picture.width), scale, true);
+  page.cells.resize(2 * size_t{Xb2png.Picture.width});
   page.dots.resize(page.rows.dot_bytes);
   page.next_line = 0;
-  if (!SeekPictureLine(0)) page.message = "Error reading " + Xb2png.picture.kind + " image data";
+  if (!SeekPictureLine(0)) page.message = "Error reading " + Xb2png.Picture.kind + " image data";
   return page.message.c_str();
 }
 
@@ -78,10 +78,10 @@ extern "C" const uint32_t* PagePictureSize() {
   const PictureRows& rows = page.rows;
   const uint32_t line_rows = static_cast<uint32_t>(rows.style.char_height * rows.scale);
   page.size[0] = static_cast<uint32_t>(rows.width);
-  page.size[1] = Xb2png.picture.lines * line_rows;
+  page.size[1] = Xb2png.Picture.lines * line_rows;
   page.size[2] = static_cast<uint32_t>(rows.row_bytes);
   page.size[3] = line_rows;
-  page.size[4] = Xb2png.picture.lines;
+  page.size[4] = Xb2png.Picture.lines;
   for (int i = 0; i < 16; ++i) page.size[5 + i] = rows.colours[i];
   return page.size;
 }

@@ -23,7 +23,7 @@ bool EndsWith(const std::string& name, const char* suffix) {
 
 // The kind named by the options, else by the extension; XBIN when neither says.
 InputFormat NamedFormat(const std::string& name) {
-  if (Xb2png.options.format != InputFormat::FromContent) return Xb2png.options.format;
+  if (Xb2png.Options.format != InputFormat::FromContent) return Xb2png.Options.format;
   if (EndsWith(name, ".adf")) return InputFormat::Adf;
   if (EndsWith(name, ".bin")) return InputFormat::Bin;
   if (NamedAsTextArt(name)) return InputFormat::Ansi;
@@ -40,8 +40,8 @@ const char* KindName(InputFormat format) {
 bool StartsAsXbin(BufferedFile& file) {
   uint8_t id[5];
   BfRead(file, id, sizeof id);
-  const bool xbin = file.Status == BfOk && std::memcmp(id, "XBIN\x1A", 5) == 0;
-  file.Status = BfOk;  // a short file is told apart by its own reader
+  const bool xbin = file.status == BfOk && std::memcmp(id, "XBIN\x1A", 5) == 0;
+  file.status = BfOk;  // a short file is told apart by its own reader
   BfSeek(file, 0);
   return xbin;
 }
@@ -50,16 +50,16 @@ bool StartsAsXbin(BufferedFile& file) {
 bool SauceSaysText(BufferedFile& file) {
   SauceBlock sauce;
   const int32_t size = BfSize(file);
-  const bool text = file.Status == BfOk && ReadSauceBlock(file, size, sauce) && sauce.present &&
+  const bool text = file.status == BfOk && ReadSauceBlock(file, size, sauce) && sauce.present &&
                     sauce.record[SauceDataTypeOffset] == SauceCharacter;
-  file.Status = BfOk;  // a file that cannot be read is told apart by its own reader
+  file.status = BfOk;  // a file that cannot be read is told apart by its own reader
   BfSeek(file, 0);
   return text;
 }
 
 // The letter spacing a record of character or binary text asks for, unless --dots says.
 bool NineDots(const uint8_t record[SauceRecordSize]) {
-  if (Xb2png.options.dots != 0) return Xb2png.options.dots == 9;
+  if (Xb2png.Options.dots != 0) return Xb2png.Options.dots == 9;
   if (record == nullptr) return false;
   SauceFields fields;
   ReadSauceFields(record, fields);
@@ -68,11 +68,11 @@ bool NineDots(const uint8_t record[SauceRecordSize]) {
 }
 
 void NoteLineStart(uint16_t line, int32_t offset) {
-  if (line == Xb2png.options.first_line) Xb2png.picture.first_line_offset = offset;
+  if (line == Xb2png.Options.first_line) Xb2png.Picture.first_line_offset = offset;
 }
 
 std::string OpenXbin() {
-  PictureSource& p = Xb2png.picture;
+  PictureSource& p = Xb2png.Picture;
   std::string problem = XbinReadFixedParts(p.file, p.parts);
   if (!problem.empty()) return problem;
   p.width = p.parts.header.width;
@@ -89,9 +89,9 @@ std::string OpenXbin() {
 }
 
 std::string OpenAdf() {
-  PictureSource& p = Xb2png.picture;
+  PictureSource& p = Xb2png.Picture;
   const int32_t size = BfSize(p.file);
-  if (p.file.Status != BfOk) return "Error determining size of ADF file";
+  if (p.file.status != BfOk) return "Error determining size of ADF file";
   AdfParts adf;
   const std::string problem = ReadAdfParts(p.file, size, adf);
   if (!problem.empty()) return problem;
@@ -111,12 +111,12 @@ std::string OpenAdf() {
 
 // The cells and the trailer found as the viewer's --format=bin finds them.
 std::string OpenBin() {
-  PictureSource& p = Xb2png.picture;
+  PictureSource& p = Xb2png.Picture;
   const int32_t size = BfSize(p.file);
-  if (p.file.Status != BfOk) return "Error determining size of BIN file";
+  if (p.file.status != BfOk) return "Error determining size of BIN file";
   SauceBlock sauce;
   if (!ReadSauceBlock(p.file, size, sauce)) return "Error reading SAUCE info from BIN file";
-  const BinLayout layout = BinLayoutOf(sauce, static_cast<uint32_t>(Xb2png.options.bin_width));
+  const BinLayout layout = BinLayoutOf(sauce, static_cast<uint32_t>(Xb2png.Options.bin_width));
   p.parts.header = XbinHeaderBlank();
   p.parts.header.fontsize = 16;
   p.parts.font_chars = 256;
@@ -132,11 +132,11 @@ std::string OpenBin() {
 
 // ANSI art drawn whole into a canvas, as the converter draws it, and its XBIN picture.
 std::string OpenAnsi(const std::string& name) {
-  PictureSource& p = Xb2png.picture;
+  PictureSource& p = Xb2png.Picture;
   p.art = std::make_unique<ArtLoad>();
   ArtLoadOptions options;
-  options.width = static_cast<uint32_t>(Xb2png.options.bin_width);
-  options.max_cells = Xb2png.options.max_cells;
+  options.width = static_cast<uint32_t>(Xb2png.Options.bin_width);
+  options.max_cells = Xb2png.Options.max_cells;
   std::string problem = LoadArtFile(name, options, *p.art);
   if (!problem.empty()) return problem;
   ArtPicture picture;
@@ -157,17 +157,17 @@ std::string OpenAnsi(const std::string& name) {
 }  // namespace
 
 std::string OpenPicture(const std::string& name) {
-  PictureSource& p = Xb2png.picture;
+  PictureSource& p = Xb2png.Picture;
   p.compressed = false;
   p.first_line_offset = 0;
-  p.nine_dots = Xb2png.options.dots == 9;
+  p.nine_dots = Xb2png.Options.dots == 9;
   p.art.reset();
   p.notes.clear();
   InputFormat format = NamedFormat(name);
   BfOpen(p.file, name.c_str(), BfModeRead);
-  if (p.file.Status != BfOk)
+  if (p.file.status != BfOk)
     return std::string("Error opening ") + KindName(format) + " file " + name;
-  if (Xb2png.options.format == InputFormat::FromContent) {
+  if (Xb2png.Options.format == InputFormat::FromContent) {
     if (StartsAsXbin(p.file)) {
       format = InputFormat::Xbin;
     } else if (SauceSaysText(p.file)) {
@@ -182,13 +182,13 @@ std::string OpenPicture(const std::string& name) {
 }
 
 void ClosePicture() {
-  BfClose(Xb2png.picture.file);
-  Xb2png.picture.art.reset();
+  BfClose(Xb2png.Picture.file);
+  Xb2png.Picture.art.reset();
 }
 
 PictureLook PictureLookWithOptions() {
-  const PictureSource& p = Xb2png.picture;
-  const Xb2pngOptions& options = Xb2png.options;
+  const PictureSource& p = Xb2png.Picture;
+  const Xb2pngOptions& options = Xb2png.Options;
   uint8_t flags = p.parts.header.flags;
   if (options.ice) flags |= NonBlinkFlag;
   return PictureLook{
@@ -197,7 +197,7 @@ PictureLook PictureLookWithOptions() {
 }
 
 bool SeekPictureLine(uint32_t first) {
-  PictureSource& p = Xb2png.picture;
+  PictureSource& p = Xb2png.Picture;
   if (p.art) {
     p.next_art_line = first;
     return true;
@@ -207,11 +207,11 @@ bool SeekPictureLine(uint32_t first) {
   } else {
     BfSeek(p.file, static_cast<int32_t>(p.image_start + int64_t{2} * p.width * first));
   }
-  return p.file.Status == BfOk;
+  return p.file.status == BfOk;
 }
 
 bool ReadPictureLine(uint8_t* cells) {
-  PictureSource& p = Xb2png.picture;
+  PictureSource& p = Xb2png.Picture;
   if (p.art) {
     const uint16_t* line = CanvasLineCells(p.art->canvas, p.next_art_line++);
     for (uint32_t x = 0; x < p.width; ++x) {
@@ -226,7 +226,7 @@ bool ReadPictureLine(uint8_t* cells) {
   for (uint32_t done = 0; done < 2 * p.width;) {
     const uint32_t count = std::min(MaxRead, 2 * p.width - done);
     BfRead(p.file, cells + done, static_cast<uint16_t>(count));
-    if (p.file.Status != BfOk) return false;
+    if (p.file.status != BfOk) return false;
     done += count;
   }
   return true;

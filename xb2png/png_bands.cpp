@@ -219,7 +219,7 @@ std::string WritePictureInBands(const PngJob& job, PngOutput& out) {
   CheckBreak();
   switch (outcome) {
     case BandsOutcome::Done: return {};
-    case BandsOutcome::ReadFailed: return "Error reading " + Xb2png.picture.kind + " image data";
+    case BandsOutcome::ReadFailed: return "Error reading " + Xb2png.Picture.kind + " image data";
     case BandsOutcome::DeflateFailed: return "Error compressing the picture";
     case BandsOutcome::Stopped:
     case BandsOutcome::PngFailed: break;

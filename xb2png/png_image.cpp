@@ -73,7 +73,7 @@ std::string WritePictureSequentially(const PngJob& job, PngOutput& out) {
   std::vector<uint8_t> row(job.rows.row_bytes);
   switch (WriteRows(lib, job, out, cells.data(), dots.data(), row.data())) {
     case RowsOutcome::Done: return {};
-    case RowsOutcome::ReadFailed: return "Error reading " + Xb2png.picture.kind + " image data";
+    case RowsOutcome::ReadFailed: return "Error reading " + Xb2png.Picture.kind + " image data";
     case RowsOutcome::PngFailed: break;
   }
   return "The PNG library failed";

@@ -14,8 +14,8 @@ constexpr int64_t PngSideLimit = 0x7FFFFFFF;
 
 // The lines to render, from the options; empty when they lie in the picture.
 std::string ChooseLines(uint32_t& first, uint32_t& count) {
-  const PictureSource& p = Xb2png.picture;
-  const Xb2pngOptions& options = Xb2png.options;
+  const PictureSource& p = Xb2png.Picture;
+  const Xb2pngOptions& options = Xb2png.Options;
   if (p.width == 0) return "An empty picture: nothing to render";
   first = 0;
   count = p.lines;
@@ -31,7 +31,7 @@ std::string ChooseLines(uint32_t& first, uint32_t& count) {
 }
 
 int Threads() {
-  if (Xb2png.options.jobs > 0) return Xb2png.options.jobs;
+  if (Xb2png.Options.jobs > 0) return Xb2png.Options.jobs;
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
@@ -57,9 +57,9 @@ int RenderFile(const std::string& input, const std::string& output) {
   // The adapter as the viewer's whole-picture screen leaves it.
   SetVideoMode(3);
   SetPictureMode(PictureLookWithOptions());
-  const Xb2pngOptions& options = Xb2png.options;
+  const Xb2pngOptions& options = Xb2png.Options;
   PngJob job{
-      ReadPictureRows(static_cast<int>(Xb2png.picture.width), options.scale, !options.blink_hidden),
+      ReadPictureRows(static_cast<int>(Xb2png.Picture.width), options.scale, !options.blink_hidden),
       first, count, 0, Threads()};
   job.height = int64_t{count} * job.rows.style.char_height * options.scale;
   if (job.rows.width > PngSideLimit || job.height > PngSideLimit) {
@@ -70,7 +70,7 @@ int RenderFile(const std::string& input, const std::string& output) {
   problem = OpenPngOutput(out, output, input);
   if (!problem.empty()) return Fail(input, problem, 2);
   if (!SeekPictureLine(first)) {
-    problem = "Error reading " + Xb2png.picture.kind + " image data";
+    problem = "Error reading " + Xb2png.Picture.kind + " image data";
   } else if (job.jobs == 1) {
     problem = WritePictureSequentially(job, out);
   } else {
@@ -87,7 +87,7 @@ int RenderFile(const std::string& input, const std::string& output) {
     WriteName(output);
   }
   WriteLine(" (" + std::to_string(job.rows.width) + " x " + std::to_string(job.height) + ")");
-  for (const std::string& note : Xb2png.picture.notes) {
+  for (const std::string& note : Xb2png.Picture.notes) {
     WriteName(input);
     WriteText(": ");
     WriteShown(note);

@@ -48,8 +48,8 @@ struct PictureSource {
 };
 
 struct Xb2pngState {
-  Xb2pngOptions options;
-  PictureSource picture;
+  Xb2pngOptions Options;
+  PictureSource Picture;
 };
 
 extern Xb2pngState Xb2png;

@@ -16,49 +16,49 @@ uint32_t ReadU32(const uint8_t* bytes) {
 SauceStatus StripCommentBlock(SauceReader read, void* source, int comment_lines,
                               SauceTrailer& trailer) {
   const int32_t block_size = comment_lines * SauceCommentLineSize + SauceIdSize;
-  if (trailer.DataLength < block_size) return SauceCommentBeforeStart;
+  if (trailer.data_length < block_size) return SauceCommentBeforeStart;
   uint8_t id[SauceIdSize];
-  switch (read(source, trailer.DataLength - block_size, id, SauceIdSize)) {
+  switch (read(source, trailer.data_length - block_size, id, SauceIdSize)) {
     case SauceReadOk: break;
     case SauceReadSeekFailed: return SauceCommentSeekFailed;
     case SauceReadFailed: return SauceCommentReadFailed;
   }
   if (std::memcmp(id, CommentBlockId, SauceIdSize) != 0) return SauceCommentInvalid;
-  trailer.DataLength -= block_size;
+  trailer.data_length -= block_size;
   return SauceOk;
 }
 
 SauceReadResult ReadBufferedAt(void* source, int32_t position, void* destination, uint16_t count) {
   BufferedFile& file = *static_cast<BufferedFile*>(source);
   BfSeek(file, position);
-  if (file.Status != BfOk) return SauceReadSeekFailed;
+  if (file.status != BfOk) return SauceReadSeekFailed;
   BfRead(file, destination, count);
-  return file.Status == BfOk ? SauceReadOk : SauceReadFailed;
+  return file.status == BfOk ? SauceReadOk : SauceReadFailed;
 }
 
 }  // namespace
 
 SauceStatus FindSauceTrailer(SauceReader read, void* source, int32_t file_length,
                              SauceTrailer& trailer) {
-  trailer.Present = false;
-  trailer.DataLength = file_length;
+  trailer.present = false;
+  trailer.data_length = file_length;
   if (file_length < SauceRecordSize) return SauceTooShort;
-  switch (read(source, file_length - SauceRecordSize, trailer.Record, SauceRecordSize)) {
+  switch (read(source, file_length - SauceRecordSize, trailer.record, SauceRecordSize)) {
     case SauceReadOk: break;
     case SauceReadSeekFailed: return SauceRecordSeekFailed;
     case SauceReadFailed: return SauceRecordReadFailed;
   }
-  if (std::memcmp(trailer.Record, SauceId, SauceIdSize) != 0) return SauceOk;
+  if (std::memcmp(trailer.record, SauceId, SauceIdSize) != 0) return SauceOk;
 
-  trailer.Present = true;
-  trailer.DataLength -= SauceRecordSize;
-  const int comment_lines = trailer.Record[SauceCommentCountOffset];
+  trailer.present = true;
+  trailer.data_length -= SauceRecordSize;
+  const int comment_lines = trailer.record[SauceCommentCountOffset];
   if (comment_lines > 0) {
     const SauceStatus status = StripCommentBlock(read, source, comment_lines, trailer);
     if (status != SauceOk) return status;
   }
-  trailer.DataLength -= 1;
-  if (int64_t{SauceRecordedSize(trailer)} != trailer.DataLength) return SauceSizeMismatch;
+  trailer.data_length -= 1;
+  if (int64_t{SauceRecordedSize(trailer)} != trailer.data_length) return SauceSizeMismatch;
   return SauceOk;
 }
 
@@ -67,12 +67,12 @@ SauceStatus FindSauceTrailer(BufferedFile& file, int32_t file_length, SauceTrail
 }
 
 uint16_t SauceBinaryTextWidth(const SauceTrailer& trailer) {
-  if (!trailer.Present || trailer.Record[SauceDataTypeOffset] != SauceBinaryText) return 0;
-  return static_cast<uint16_t>(2 * trailer.Record[SauceFileTypeOffset]);
+  if (!trailer.present || trailer.record[SauceDataTypeOffset] != SauceBinaryText) return 0;
+  return static_cast<uint16_t>(2 * trailer.record[SauceFileTypeOffset]);
 }
 
 uint32_t SauceRecordedSize(const SauceTrailer& trailer) {
-  return ReadU32(trailer.Record + SauceFileSizeOffset);
+  return ReadU32(trailer.record + SauceFileSizeOffset);
 }
 
 std::string SauceProblemText(SauceStatus status, const std::string& kind) {

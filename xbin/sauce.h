@@ -35,9 +35,9 @@ enum SauceStatus : uint8_t {
 };
 
 struct SauceTrailer {
-  bool Present;
-  uint8_t Record[SauceRecordSize];  // valid when Present
-  int32_t DataLength;               // bytes in front of the trailer, or the whole file
+  bool present;
+  uint8_t record[SauceRecordSize];  // valid when present
+  int32_t data_length;              // bytes in front of the trailer, or the whole file
 };
 
 // How the finder reads the file: `count` bytes at `position` of `source`.

@@ -28,9 +28,9 @@ void StartHarness() {
 void SetOptions(uint8_t choice, uint8_t width) {
   static const InputFormat formats[4] = {InputFormat::FromContent, InputFormat::Xbin,
                                          InputFormat::Adf, InputFormat::Bin};
-  Xb2png.options = Xb2pngOptions{};
-  Xb2png.options.format = formats[choice & 3];
-  if (choice & 4) Xb2png.options.bin_width = width + 1;
+  Xb2png.Options = Xb2pngOptions{};
+  Xb2png.Options.format = formats[choice & 3];
+  if (choice & 4) Xb2png.Options.bin_width = width + 1;
 }
 
 void CheckXbinLines(const ReferencePicture& expected, std::vector<uint8_t>& cells) {
@@ -49,7 +49,7 @@ void CheckXbinLines(const ReferencePicture& expected, std::vector<uint8_t>& cell
 
 // Reads and draws every line; an ADF's last line may be cut short by the end of the file.
 void DrawEveryLine(std::vector<uint8_t>& cells) {
-  const PictureSource& p = Xb2png.picture;
+  const PictureSource& p = Xb2png.Picture;
   SetVideoMode(3);
   SetPictureMode(PictureLookWithOptions());
   const PictureRows rows = ReadPictureRows(static_cast<int>(p.width), 1, true);
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.Put("IN", file);
   try {
     const std::string problem = OpenPicture("IN");
-    const PictureSource& p = Xb2png.picture;
+    const PictureSource& p = Xb2png.Picture;
     std::vector<uint8_t> cells(2 * size_t{p.width} + 2);
     if (p.kind == "XBIN") {
       const ReferencePicture expected = CheckReference(file.data(), file.size());

@@ -7,7 +7,7 @@
 FakeFile& FakeFiles::Put(const std::string& name, std::vector<uint8_t> data) {
   FakeFile& file = files[name];
   file.data = std::move(data);
-  if (file.inode == 0) file.inode = next_inode_++;
+  if (file.inode == 0) file.inode = next_inode++;
   return file;
 }
 
@@ -18,8 +18,8 @@ const std::vector<uint8_t>& FakeFiles::Data(const std::string& name) const {
 }
 
 int FakeFiles::Attach(const std::string& name, bool writable) {
-  const int handle = next_handle_++;
-  open_[handle] = OpenFile{name, 0, writable};
+  const int handle = next_handle++;
+  open_files[handle] = OpenFile{name, 0, writable};
   return handle;
 }
 
@@ -58,14 +58,14 @@ bool FakeFiles::Seek(int handle, int32_t position) {
   ++counts.seeks;
   if (seeks_until_failure == 0 || position < 0) return false;
   if (seeks_until_failure > 0) --seeks_until_failure;
-  open_.at(handle).position = position;
+  open_files.at(handle).position = position;
   return true;
 }
 
 int32_t FakeFiles::Read(int handle, void* destination, int32_t count) {
   ++counts.reads;
   if (fail_reads || count < 0) return HostIoFailed;
-  OpenFile& open = open_.at(handle);
+  OpenFile& open = open_files.at(handle);
   const std::vector<uint8_t>& data = files.at(open.name).data;
   const int64_t size = static_cast<int64_t>(data.size());
   const int64_t available = std::max<int64_t>(0, size - open.position);
@@ -77,7 +77,7 @@ int32_t FakeFiles::Read(int handle, void* destination, int32_t count) {
 
 int32_t FakeFiles::Write(int handle, const void* source, int32_t count) {
   ++counts.writes;
-  OpenFile& open = open_.at(handle);
+  OpenFile& open = open_files.at(handle);
   if (!open.writable || count < 0) return HostIoFailed;
   int32_t done = count;
   if (disk_space >= 0 && done > disk_space) done = static_cast<int32_t>(disk_space);
@@ -92,12 +92,12 @@ int32_t FakeFiles::Write(int handle, const void* source, int32_t count) {
 }
 
 int32_t FakeFiles::Size(int handle) {
-  return static_cast<int32_t>(files.at(open_.at(handle).name).data.size());
+  return static_cast<int32_t>(files.at(open_files.at(handle).name).data.size());
 }
 
 bool FakeFiles::Close(int handle) {
   ++counts.closes;
-  return open_.erase(handle) != 0;
+  return open_files.erase(handle) != 0;
 }
 
 bool FakeFiles::Identity(const char* name, uint64_t& device, uint64_t& inode) {

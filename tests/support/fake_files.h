@@ -67,9 +67,9 @@ struct FakeFiles final : FileLayer {
     int64_t position = 0;
     bool writable = false;
   };
-  std::map<int, OpenFile> open_;
-  int next_handle_ = 3;
-  uint64_t next_inode_ = 1;
+  std::map<int, OpenFile> open_files;
+  int next_handle = 3;
+  uint64_t next_inode = 1;
 
   int Attach(const std::string& name, bool writable);
 };

@@ -43,8 +43,8 @@ TestPicture PatternPicture(uint16_t width, uint16_t height, bool compressed) {
 class ImageWindowTest : public ::testing::Test {
  protected:
   void Load(const TestPicture& picture) {
-    WriteWholeFile(dir_.File("t.xb"), XbinBytes(picture));
-    const std::string path = dir_.File("t.xb");
+    WriteWholeFile(dir.File("t.xb"), XbinBytes(picture));
+    const std::string path = dir.File("t.xb");
     std::string program = "vistrel";
     char* argv[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
     ParseCommandLine(2, argv, "vistrel FILE");
@@ -52,10 +52,10 @@ class ImageWindowTest : public ::testing::Test {
     ConsoleSetStdoutCopy(false);
     StartViewer();
     CheckImageData();
-    loaded_ = true;
+    loaded = true;
   }
   void TearDown() override {
-    if (loaded_) ShutDownViewer();
+    if (loaded) ShutDownViewer();
     ConsoleSetStdoutCopy(true);
   }
   static void PushArrows(uint8_t scan, int count) {
@@ -75,8 +75,8 @@ class ImageWindowTest : public ::testing::Test {
     }
     return ::testing::AssertionSuccess();
   }
-  TempDir dir_;
-  bool loaded_ = false;
+  TempDir dir;
+  bool loaded = false;
 };
 
 struct ScrollCase {

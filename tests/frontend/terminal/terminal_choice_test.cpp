@@ -21,7 +21,7 @@ bool Contains(const std::string& text, const std::string& part) {
 class TerminalChoiceTest : public testing::Test {
  protected:
   void SetUp() override {
-    picture_ = dir_.File("plain.xb");
+    picture_file = dir.File("plain.xb");
     TestPicture picture;
     picture.width = 80;
     picture.height = 25;
@@ -29,16 +29,16 @@ class TerminalChoiceTest : public testing::Test {
       const std::vector<uint8_t> cells = PatternLine(line, 80);
       picture.image.insert(picture.image.end(), cells.begin(), cells.end());
     }
-    WriteWholeFile(picture_, XbinBytes(picture));
+    WriteWholeFile(picture_file, XbinBytes(picture));
   }
 
   bool Start(PtyProgram& viewer, const std::vector<std::string>& env) {
-    return StartOnPty(viewer, {XB_VISTREL_BIN, "--display=terminal", picture_}, env, 90, 50, 1440,
-                      800);
+    return StartOnPty(viewer, {XB_VISTREL_BIN, "--display=terminal", picture_file}, env, 90, 50,
+                      1440, 800);
   }
 
-  TempDir dir_;
-  std::string picture_;
+  TempDir dir;
+  std::string picture_file;
 };
 
 TEST_F(TerminalChoiceTest, TheTerminalsAnswerChoosesTheProtocol) {
@@ -80,7 +80,7 @@ TEST_F(TerminalChoiceTest, TheTerminalsAnswerChoosesTheProtocol) {
 // Symbols: the graphics screens with chafa's block symbols (more shapes than the half
 // block of cells), the text screens still as cells, and no image anywhere.
 TEST_F(TerminalChoiceTest, SymbolsDrawGraphicsScreensWithBlockSymbols) {
-  const std::string own_palette = dir_.File("palette.xb");
+  const std::string own_palette = dir.File("palette.xb");
   WriteWholeFile(own_palette, CustomFontPicture());
   PtyProgram viewer;
   ASSERT_TRUE(StartOnPty(

@@ -34,8 +34,8 @@ class TerminalTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!ToolAvailable("tmux")) GTEST_SKIP() << "tmux is not installed";
-    picture_ = dir_.File("own.xb");
-    WriteWholeFile(picture_, PictureWithOwnPalette());
+    picture_file = dir.File("own.xb");
+    WriteWholeFile(picture_file, PictureWithOwnPalette());
   }
 
   // The viewer in a pane, in 24-bit colour and a UTF-8 locale; afterwards the shell
@@ -47,7 +47,7 @@ class TerminalTest : public testing::Test {
     ASSERT_TRUE(StartTmux(tmux, command, columns, rows));
   }
 
-  void Keys(const std::string& keys) { Tmux(tmux_, {"send-keys", "-t", "t", keys}); }
+  void Keys(const std::string& keys) { Tmux(session, {"send-keys", "-t", "t", keys}); }
 
   // Waits for the exit line; checks the code and that echo and canonical input are back.
   void ExpectEnded(const TmuxSession& tmux, const std::string& exit_line) {
@@ -63,14 +63,14 @@ class TerminalTest : public testing::Test {
     EXPECT_TRUE(echo && icanon && isig) << pane;
   }
 
-  TempDir dir_;
-  std::string picture_;
-  TmuxSession tmux_;
+  TempDir dir;
+  std::string picture_file;
+  TmuxSession session;
 };
 
 TEST_F(TerminalTest, ReportMenuPictureColoursAndEscEsc) {
-  Start(tmux_, picture_);
-  const std::string menu = WaitForPane(tmux_, "All other keys quit", false);
+  Start(session, picture_file);
+  const std::string menu = WaitForPane(session, "All other keys quit", false);
   EXPECT_NE(menu.find("XBIN checks out ok..."), std::string::npos) << menu;
   EXPECT_NE(menu.find("Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit :"),
             std::string::npos)
@@ -79,16 +79,16 @@ TEST_F(TerminalTest, ReportMenuPictureColoursAndEscEsc) {
 
   Keys("x");
   // Colour 15 of that palette is black; the background is entry 1.
-  const std::string picture = WaitForPane(tmux_, "48;2;255;0;130m#", true);
+  const std::string picture = WaitForPane(session, "48;2;255;0;130m#", true);
   EXPECT_NE(picture.find("38;2;0;0;0m"), std::string::npos) << picture;
   EXPECT_NE(picture.find("48;2;255;0;130m#"), std::string::npos) << picture;
 
   Keys("Escape");
-  WaitForPane(tmux_, "All other keys quit", false);
+  WaitForPane(session, "All other keys quit", false);
   Keys("Escape");
-  ExpectEnded(tmux_, "EXIT=0");
+  ExpectEnded(session, "EXIT=0");
   // The last screen stays readable above the shell's lines.
-  const std::string after = WaitForPane(tmux_, "EXIT=", false);
+  const std::string after = WaitForPane(session, "EXIT=", false);
   EXPECT_LT(after.find("Freeing memory..."), after.find("EXIT=0")) << after;
 }
 
@@ -119,70 +119,70 @@ std::string Label(int line) {
 }
 
 TEST_F(TerminalTest, EveryRowIsReachableAt80x24) {
-  const std::string tall = dir_.File("tall.xb");
+  const std::string tall = dir.File("tall.xb");
   WriteWholeFile(tall, FiftyRowPicture());
-  Start(tmux_, tall, 80, 24);
-  const std::string menu = WaitForPane(tmux_, "All other keys quit :", false);
+  Start(session, tall, 80, 24);
+  const std::string menu = WaitForPane(session, "All other keys quit :", false);
   EXPECT_NE(menu.find("Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit :"),
             std::string::npos)
       << menu;
 
   Keys("x");
-  EXPECT_NE(WaitForPane(tmux_, Label(23), false).find(Label(0)), std::string::npos);
+  EXPECT_NE(WaitForPane(session, Label(23), false).find(Label(0)), std::string::npos);
   // Each Down brings the next row into view, to the last.
   for (int line = 24; line < 50; ++line) {
     Keys("Down");
-    const std::string pane = WaitForPane(tmux_, Label(line), false);
+    const std::string pane = WaitForPane(session, Label(line), false);
     ASSERT_NE(pane.find(Label(line)), std::string::npos) << pane;
   }
   // Shift+Up pans back by hand, Shift+Down forward again; neither reaches the viewer.
   Keys("S-Up");
-  EXPECT_NE(WaitForPane(tmux_, Label(25), false).find(Label(25)), std::string::npos);
+  EXPECT_NE(WaitForPane(session, Label(25), false).find(Label(25)), std::string::npos);
   Keys("S-Down");
-  const std::string back = WaitForPane(tmux_, "L49", false);
+  const std::string back = WaitForPane(session, "L49", false);
   EXPECT_EQ(back.find(Label(25)), std::string::npos) << back;
   Keys("Escape");
-  WaitForPane(tmux_, "All other keys quit", false);
+  WaitForPane(session, "All other keys quit", false);
   Keys("Escape");
-  ExpectEnded(tmux_, "EXIT=0");
+  ExpectEnded(session, "EXIT=0");
 }
 
 TEST_F(TerminalTest, ArrowKeyAtTheMenuEndsTheRun) {
-  Start(tmux_, picture_);
-  WaitForPane(tmux_, "All other keys quit", false);
+  Start(session, picture_file);
+  WaitForPane(session, "All other keys quit", false);
   Keys("Up");
-  ExpectEnded(tmux_, "EXIT=0");
+  ExpectEnded(session, "EXIT=0");
 }
 
 TEST_F(TerminalTest, CtrlCIsCtrlBreakAndGivesTheTerminalBack) {
-  Start(tmux_, picture_);
-  WaitForPane(tmux_, "All other keys quit", false);
+  Start(session, picture_file);
+  WaitForPane(session, "All other keys quit", false);
   Keys("C-c");
-  ExpectEnded(tmux_, "EXIT=255");
-  EXPECT_NE(WaitForPane(tmux_, "^C", false).find("^C"), std::string::npos);
+  ExpectEnded(session, "EXIT=255");
+  EXPECT_NE(WaitForPane(session, "^C", false).find("^C"), std::string::npos);
 }
 
 TEST_F(TerminalTest, FatalErrorStaysOnScreenAndGivesTheTerminalBack) {
-  const std::string bad = dir_.File("bad.xb");
+  const std::string bad = dir.File("bad.xb");
   WriteWholeFile(bad, {'N', 'O', 'T', ' ', 'X', 'B', 'I', 'N', 0, 0, 0, 0});
-  Start(tmux_, bad);
-  ExpectEnded(tmux_, "EXIT=1");
+  Start(session, bad);
+  ExpectEnded(session, "EXIT=1");
   EXPECT_NE(
-      WaitForPane(tmux_, "Execution aborted.", false).find("Vistrel V1.00.  Execution aborted."),
+      WaitForPane(session, "Execution aborted.", false).find("Vistrel V1.00.  Execution aborted."),
       std::string::npos);
 }
 
 // A name that would retitle the pane if it acted: the report on the screen shows it as
 // the console does, its UTF-8 letter as the code page 437 one, its controls as glyphs.
 TEST_F(TerminalTest, ANameIsShownNeverObeyed) {
-  const std::string name = dir_.File("caf\xc3\xa9\x1b]2;owned\x07.xb");
+  const std::string name = dir.File("caf\xc3\xa9\x1b]2;owned\x07.xb");
   WriteWholeFile(name, PictureWithOwnPalette());
-  Start(tmux_, name);
-  const std::string menu = WaitForPane(tmux_, "All other keys quit", false);
+  Start(session, name);
+  const std::string menu = WaitForPane(session, "All other keys quit", false);
   EXPECT_NE(menu.find("caf\u00e9\u2190]2;owned\u2022.xb)..."), std::string::npos) << menu;
-  EXPECT_NE(Tmux(tmux_, {"display-message", "-p", "-t", "t", "#{pane_title}"}).out, "owned\n");
+  EXPECT_NE(Tmux(session, {"display-message", "-p", "-t", "t", "#{pane_title}"}).out, "owned\n");
   Keys("Escape");
-  ExpectEnded(tmux_, "EXIT=0");
+  ExpectEnded(session, "EXIT=0");
 }
 
 TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBack) {
@@ -193,7 +193,7 @@ TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBack) {
   for (const Case& c : {Case{SIGTERM, "EXIT=143"}, Case{SIGHUP, "EXIT=129"}}) {
     SCOPED_TRACE(c.exit_line);
     TmuxSession tmux;
-    Start(tmux, picture_);
+    Start(tmux, picture_file);
     WaitForPane(tmux, "All other keys quit", false);
     const pid_t viewer = PaneChild(tmux);
     ASSERT_GT(viewer, 0);

@@ -25,17 +25,17 @@ class XtermSixelTest : public testing::Test {
     for (const char* tool : {"Xvfb", "xterm", "xdotool", "import"}) {
       if (!ToolAvailable(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    ASSERT_TRUE(StartXServer(x_)) << "Xvfb did not start";
+    ASSERT_TRUE(StartXServer(x_server)) << "Xvfb did not start";
   }
 
-  RunResult X(const std::vector<std::string>& argv) { return RunOnDisplay(x_, argv); }
+  RunResult X(const std::vector<std::string>& argv) { return RunOnDisplay(x_server, argv); }
 
   // Grabs the screen until its top left is `expected` scaled, or `seconds` pass; the
   // fewest differences seen.
   int64_t WaitForScreen(const RgbImage& expected, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int64_t best = -1;
-    const std::string path = dir_.File("grab.png");
+    const std::string path = dir.File("grab.png");
     while (std::chrono::steady_clock::now() < deadline) {
       RgbImage grab;
       if (X({"/usr/bin/env", "import", "-window", "root", "png:" + path}).exit_code == 0 &&
@@ -49,17 +49,17 @@ class XtermSixelTest : public testing::Test {
     return best;
   }
 
-  XServer x_;
-  TempDir dir_;
+  XServer x_server;
+  TempDir dir;
 };
 
 TEST_F(XtermSixelTest, PictureWithItsOwnFontIsTheSnapshotScaled) {
-  const std::string picture = dir_.File("font.xb");
+  const std::string picture = dir.File("font.xb");
   WriteWholeFile(picture, CustomFontPicture());
-  ASSERT_EQ(RunVistrel(dir_, {"--keys=x", "--snapshot=" + dir_.path, picture}).exit_code, 0);
+  ASSERT_EQ(RunVistrel(dir, {"--keys=x", "--snapshot=" + dir.path, picture}).exit_code, 0);
   RgbImage menu, shown;
-  ASSERT_TRUE(ReadPng(dir_.File("0001.png"), menu));
-  ASSERT_TRUE(ReadPng(dir_.File("0002.png"), shown));
+  ASSERT_TRUE(ReadPng(dir.File("0001.png"), menu));
+  ASSERT_TRUE(ReadPng(dir.File("0002.png"), shown));
 
   // No window manager: the window sits at the top left, without a border, and the
   // viewer finds out by itself that this terminal takes sixel.
@@ -68,7 +68,7 @@ TEST_F(XtermSixelTest, PictureWithItsOwnFontIsTheSnapshotScaled) {
              {"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-xrm",
               "XTerm*maxGraphicSize: 1440x1040", "-b", "0", "-bw", "0", "-geometry", "240x80+0+0",
               "-e", XB_VISTREL_BIN, "--display=terminal", picture},
-             {"DISPLAY=" + x_.display}, dir_.File("xterm.out"));
+             {"DISPLAY=" + x_server.display}, dir.File("xterm.out"));
   const RunResult search =
       X({"/usr/bin/env", "xdotool", "search", "--sync", "--onlyvisible", "--class", "xterm"});
   const std::string id = search.out.substr(0, search.out.find('\n'));

@@ -34,20 +34,20 @@ class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
          {"Xvfb", "xdotool", "import", "openbox", "wmctrl", "xwininfo", "xprop"}) {
       if (!ToolAvailable(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    screen_width_ = GetParam().first;
-    screen_height_ = GetParam().second;
+    screen_width = GetParam().first;
+    screen_height = GetParam().second;
     ASSERT_TRUE(
-        StartXServer(x_, std::to_string(screen_width_) + "x" + std::to_string(screen_height_)))
+        StartXServer(x_server, std::to_string(screen_width) + "x" + std::to_string(screen_height)))
         << "Xvfb did not start";
-    ASSERT_TRUE(StartWindowManager(x_, wm_, dir_.File("wm.out")))
-        << "openbox did not start: " << ReadTextFile(dir_.File("wm.out"));
+    ASSERT_TRUE(StartWindowManager(x_server, window_manager, dir.File("wm.out")))
+        << "openbox did not start: " << ReadTextFile(dir.File("wm.out"));
   }
 
-  RunResult X(const std::vector<std::string>& argv) { return OnDisplay(x_, argv); }
+  RunResult X(const std::vector<std::string>& argv) { return OnDisplay(x_server, argv); }
 
   std::string StartViewer(Child& viewer, const std::vector<std::string>& options) {
     const std::string id =
-        StartWindowedViewer(viewer, x_, options, Picture, dir_.File("viewer.out"));
+        StartWindowedViewer(viewer, x_server, options, Picture, dir.File("viewer.out"));
     EXPECT_FALSE(id.empty()) << "no window appeared";
     return id;
   }
@@ -102,28 +102,28 @@ class WindowLayoutTest : public testing::TestWithParam<std::pair<int, int>> {
 
   // The screen at the largest whole scale the window's size allows, centred on black.
   ::testing::AssertionResult ShowsScaled(const std::string& id, const RgbImage& expected) {
-    return ShowsInWindow(x_, id, expected, 0, dir_.File("grab.png"));
+    return ShowsInWindow(x_server, id, expected, 0, dir.File("grab.png"));
   }
 
   std::vector<RgbImage> Snapshots(const std::string& keys) {
-    return HeadlessSnapshots(Picture, keys, dir_.File("snapshots"));
+    return HeadlessSnapshots(Picture, keys, dir.File("snapshots"));
   }
 
   void ExpectOnScreenAndCentred(const Geometry& g) {
     EXPECT_GE(g.x - g.left, 0);
     EXPECT_GE(g.y - g.top, 0);
-    EXPECT_LE(g.x + g.width + g.right, screen_width_);
-    EXPECT_LE(g.y + g.height + g.bottom, screen_height_);
+    EXPECT_LE(g.x + g.width + g.right, screen_width);
+    EXPECT_LE(g.y + g.height + g.bottom, screen_height);
     const int outer_width = g.left + g.width + g.right;
     const int outer_height = g.top + g.height + g.bottom;
-    EXPECT_NEAR(g.x - g.left + outer_width / 2, screen_width_ / 2, 1);
-    EXPECT_NEAR(g.y - g.top + outer_height / 2, screen_height_ / 2, 1);
+    EXPECT_NEAR(g.x - g.left + outer_width / 2, screen_width / 2, 1);
+    EXPECT_NEAR(g.y - g.top + outer_height / 2, screen_height / 2, 1);
   }
 
-  int screen_width_ = 0, screen_height_ = 0;
-  XServer x_;
-  Child wm_;
-  TempDir dir_;
+  int screen_width = 0, screen_height = 0;
+  XServer x_server;
+  Child window_manager;
+  TempDir dir;
 };
 
 TEST_P(WindowLayoutTest, OpensCentredAtTheLargestScaleThatFits) {
@@ -137,7 +137,7 @@ TEST_P(WindowLayoutTest, OpensCentredAtTheLargestScaleThatFits) {
     ASSERT_FALSE(id.empty());
     const Geometry g = SettledGeometry(id);
     const int scale =
-        FitScale(720, 400, screen_width_ - g.left - g.right, screen_height_ - g.top - g.bottom);
+        FitScale(720, 400, screen_width - g.left - g.right, screen_height - g.top - g.bottom);
     EXPECT_EQ(g.width, 720 * scale);
     EXPECT_EQ(g.height, 400 * scale);
     ExpectOnScreenAndCentred(g);
@@ -196,12 +196,12 @@ TEST_P(WindowLayoutTest, AltEnterFillsTheScreenAndComesBack) {
     SCOPED_TRACE(key);
     Type(id, key);
     const Geometry full = SettledGeometry(id, [&](const Geometry& g) {
-      return g.width == screen_width_ && g.height == screen_height_;
+      return g.width == screen_width && g.height == screen_height;
     });
     EXPECT_EQ(full.x, 0);
     EXPECT_EQ(full.y, 0);
-    EXPECT_EQ(full.width, screen_width_);
-    EXPECT_EQ(full.height, screen_height_);
+    EXPECT_EQ(full.width, screen_width);
+    EXPECT_EQ(full.height, screen_height);
     EXPECT_TRUE(ShowsScaled(id, menu[0])) << "fullscreen";
     Type(id, key);
     const Geometry back = SettledGeometry(id, [&](const Geometry& g) { return g == windowed; });
@@ -212,7 +212,7 @@ TEST_P(WindowLayoutTest, AltEnterFillsTheScreenAndComesBack) {
   // Neither key reached the program: the menu is still waiting.
   Type(id, "Escape");
   EXPECT_EQ(WaitChild(viewer, 20), 0);
-  const std::string out = ReadTextFile(dir_.File("viewer.out"));
+  const std::string out = ReadTextFile(dir.File("viewer.out"));
   EXPECT_EQ(out.find("Closing XBIN..."), out.rfind("Closing XBIN...")) << out;
 }
 

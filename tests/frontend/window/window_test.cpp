@@ -18,16 +18,16 @@ class WindowTest : public testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
       if (!ToolAvailable(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    ASSERT_TRUE(StartXServer(x_)) << "Xvfb did not start";
+    ASSERT_TRUE(StartXServer(x_server)) << "Xvfb did not start";
   }
 
-  RunResult X(const std::vector<std::string>& argv) { return OnDisplay(x_, argv); }
+  RunResult X(const std::vector<std::string>& argv) { return OnDisplay(x_server, argv); }
 
   // The window is moved to the top left, where the whole of it lies on the screen and
   // can be grabbed.
   std::string StartViewer(Child& viewer, int scale) {
-    const std::string id = StartWindowedViewer(viewer, x_, {"--scale=" + std::to_string(scale)},
-                                               Picture, dir_.File("viewer.out"));
+    const std::string id = StartWindowedViewer(
+        viewer, x_server, {"--scale=" + std::to_string(scale)}, Picture, dir.File("viewer.out"));
     EXPECT_FALSE(id.empty()) << "no window appeared";
     if (!id.empty()) X({"/usr/bin/env", "xdotool", "windowmove", "--sync", id, "0", "0"});
     return id;
@@ -39,15 +39,15 @@ class WindowTest : public testing::Test {
 
   ::testing::AssertionResult ShowsScreen(const std::string& id, const RgbImage& expected,
                                          int scale) {
-    return ShowsInWindow(x_, id, expected, scale, dir_.File("grab.png"));
+    return ShowsInWindow(x_server, id, expected, scale, dir.File("grab.png"));
   }
 
   std::vector<RgbImage> Snapshots(const std::string& keys) {
-    return HeadlessSnapshots(Picture, keys, dir_.File("snapshots"));
+    return HeadlessSnapshots(Picture, keys, dir.File("snapshots"));
   }
 
-  XServer x_;
-  TempDir dir_;
+  XServer x_server;
+  TempDir dir;
 };
 
 TEST_F(WindowTest, ShowsTheHeadlessScreensAndEndsOnEscEsc) {
@@ -68,7 +68,7 @@ TEST_F(WindowTest, ShowsTheHeadlessScreensAndEndsOnEscEsc) {
   EXPECT_TRUE(ShowsScreen(id, screens[4], 1)) << "menu after the palette";
   Type(id, "Escape");
   EXPECT_EQ(WaitChild(viewer, 20), 0);
-  const std::string out = ReadTextFile(dir_.File("viewer.out"));
+  const std::string out = ReadTextFile(dir.File("viewer.out"));
   EXPECT_NE(out.find("Freeing memory..."), std::string::npos) << out;
 }
 
@@ -95,17 +95,17 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunCleanly) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(X({XB_SEND_WM_DELETE_BIN, id}).exit_code, 0);
   EXPECT_EQ(WaitChild(viewer, 20), 0);
-  const std::string out = ReadTextFile(dir_.File("viewer.out"));
+  const std::string out = ReadTextFile(dir.File("viewer.out"));
   EXPECT_NE(out.find("Closing XBIN..."), std::string::npos) << out;
   EXPECT_NE(out.find("Freeing memory..."), std::string::npos) << out;
 }
 
 // The title shows the picture's name as the console does: its controls as glyphs.
 TEST_F(WindowTest, TitleShowsTheNameNeverItsControls) {
-  const std::string picture = dir_.File("art\x1b]0;owned\x07.xb");
+  const std::string picture = dir.File("art\x1b]0;owned\x07.xb");
   WriteWholeFile(picture, ReadWholeFile(Picture));
   Child viewer;
-  const std::string id = StartWindowedViewer(viewer, x_, {}, picture, dir_.File("viewer.out"));
+  const std::string id = StartWindowedViewer(viewer, x_server, {}, picture, dir.File("viewer.out"));
   ASSERT_FALSE(id.empty());
   EXPECT_EQ(X({"/usr/bin/env", "xdotool", "getwindowname", id}).out,
             "vistrel - art\u2190]0;owned\u2022.xb\n");
@@ -123,7 +123,7 @@ TEST_F(WindowTest, CtrlCIsCtrlBreak) {
   ASSERT_TRUE(ShowsScreen(id, screens[0], 1));
   Type(id, "ctrl+c");
   EXPECT_EQ(WaitChild(viewer, 20), 255);
-  const std::string out = ReadTextFile(dir_.File("viewer.out"));
+  const std::string out = ReadTextFile(dir.File("viewer.out"));
   EXPECT_NE(out.find("^C"), std::string::npos) << out;
 }
 
