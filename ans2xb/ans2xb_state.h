@@ -14,10 +14,13 @@ struct Ans2xbOptions {
   std::vector<std::string> outputs;  // one for each input
 };
 
+// The program's variables: PascalCase fields, kept out of the naming check.
+// NOLINTBEGIN(readability-identifier-naming)
 struct Ans2xbState {
   Ans2xbOptions Options;
   ArtLoad Art;
   ArtPicture Picture;
 };
+// NOLINTEND(readability-identifier-naming)
 
 extern Ans2xbState Ans2xb;

@@ -9,6 +9,8 @@
 #include "xbin/sauce.h"
 #include "xbin/xbin_format.h"
 
+// The program's variables: PascalCase fields, kept out of the naming check.
+// NOLINTBEGIN(readability-identifier-naming)
 struct MorphanState {
   std::string AdfName;   // first argument, as typed
   std::string XbinName;  // second argument, as typed
@@ -25,5 +27,6 @@ struct MorphanState {
   uint8_t Font[AdfFontSize];
   uint16_t LineCells[AdfLineCells];  // character in the low byte, as in the file
 };
+// NOLINTEND(readability-identifier-naming)
 
 extern MorphanState Morphan;

@@ -16,6 +16,8 @@ constexpr uint16_t DefaultTileWidth = 80;
 // Tiles are named with one digit per coordinate.
 constexpr int MaxGridSide = 10;
 
+// The program's variables: PascalCase fields, kept out of the naming check.
+// NOLINTBEGIN(readability-identifier-naming)
 struct QuiltorState {
   std::string BaseName;  // first argument, as typed
   uint16_t TileWidth;    // cells per tile row
@@ -28,5 +30,6 @@ struct QuiltorState {
   uint16_t* PictureLine[MaxBINLine];
   BufferedFile Output;
 };
+// NOLINTEND(readability-identifier-naming)
 
 extern QuiltorState Quiltor;

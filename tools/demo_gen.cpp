@@ -189,10 +189,10 @@ void DrawSky() {
     int last_row;
     uint8_t code, foreground, background;
   };
-  constexpr Band bands[] = {{5, Blank, 1, 1}, {9, Light, 2, 1},  {13, Medium, 2, 1},
+  constexpr Band Bands[] = {{5, Blank, 1, 1}, {9, Light, 2, 1},  {13, Medium, 2, 1},
                             {16, Dark, 2, 1}, {20, Light, 3, 2}, {23, Medium, 4, 3}};
   for (int y = 0; y < 24; ++y) {
-    const Band* band = bands;
+    const Band* band = Bands;
     while (y > band->last_row) ++band;
     for (int x = 0; x < Width; ++x) Put(x, y, band->code, band->foreground, band->background);
   }

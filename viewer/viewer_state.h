@@ -21,6 +21,8 @@ struct ViewerOptions {
   ArtKind format = ArtKind::Ansi;
 };
 
+// The program's variables: PascalCase fields, kept out of the naming check.
+// NOLINTBEGIN(readability-identifier-naming)
 struct ViewerState {
   ViewerOptions Options;
   BufferedFile File;  // the open picture
@@ -35,6 +37,7 @@ struct ViewerState {
   std::string CheckLines;          // --check: whole lines not yet written
   SauceBlock ConvertedSauce;       // --format: the trailer of the file converted
 };
+// NOLINTEND(readability-identifier-naming)
 
 extern ViewerState Viewer;
 

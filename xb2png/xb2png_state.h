@@ -47,9 +47,12 @@ struct PictureSource {
   std::vector<std::string> notes;  // what the reading had to say beside the picture, shown text
 };
 
+// The program's variables: PascalCase fields, kept out of the naming check.
+// NOLINTBEGIN(readability-identifier-naming)
 struct Xb2pngState {
   Xb2pngOptions Options;
   PictureSource Picture;
 };
+// NOLINTEND(readability-identifier-naming)
 
 extern Xb2pngState Xb2png;

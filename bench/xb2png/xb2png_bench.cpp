@@ -141,7 +141,7 @@ void BM_RenderCorpusPicture(benchmark::State& state, const std::string& input) {
   }
 }
 
-const bool corpus_registered = [] {
+const bool CorpusRegistered = [] {
   std::error_code missing;
   for (const auto& entry : std::filesystem::directory_iterator(XB_CORPUS_DIR "/xb", missing)) {
     if (entry.path().extension() != ".xb") continue;

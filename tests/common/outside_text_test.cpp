@@ -28,8 +28,8 @@ std::string Visible(const std::string& out) {
     if ((byte >= 0x20 && byte < 0x7F) || byte == '\n') {
       visible.push_back(c);
     } else {
-      constexpr char digits[] = "0123456789abcdef";
-      visible += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
+      constexpr char HexDigits[] = "0123456789abcdef";
+      visible += std::string("\\x") + HexDigits[byte >> 4] + HexDigits[byte & 15];
     }
   }
   return visible;
@@ -287,9 +287,9 @@ TEST(OutsideText, AUtf8NameAsItIsInAUtf8LocaleElseAsGlyphs) {
 std::string Hex(const std::string& bytes) {
   std::string hex;
   for (const char c : bytes) {
-    constexpr char digits[] = "0123456789abcdef";
-    hex.push_back(digits[static_cast<uint8_t>(c) >> 4]);
-    hex.push_back(digits[static_cast<uint8_t>(c) & 15]);
+    constexpr char HexDigits[] = "0123456789abcdef";
+    hex.push_back(HexDigits[static_cast<uint8_t>(c) >> 4]);
+    hex.push_back(HexDigits[static_cast<uint8_t>(c) & 15]);
   }
   return hex;
 }

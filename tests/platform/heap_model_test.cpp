@@ -74,21 +74,21 @@ TEST_F(HeapModelTest, ShrinkingBelowUseLeavesNothingFree) {
 
 // More lines than one chunk of large blocks holds, so blocks come from several.
 TEST_F(HeapModelTest, LargeBlocksHoldTheirBytesAcrossChunks) {
-  constexpr uint16_t line_bytes = 64000;
+  constexpr uint16_t LineBytes = 64000;
   const int64_t before = HeapInUse();
   std::vector<uint8_t*> lines;
   for (int i = 0; i < 600; ++i) {
-    lines.push_back(static_cast<uint8_t*>(HeapAllocate(line_bytes)));
+    lines.push_back(static_cast<uint8_t*>(HeapAllocate(LineBytes)));
     ASSERT_NE(lines.back(), nullptr);
-    std::memset(lines.back(), i & 0xFF, line_bytes);
+    std::memset(lines.back(), i & 0xFF, LineBytes);
   }
   for (int i = 0; i < 600; ++i) {
-    const std::vector<uint8_t> expected(line_bytes, static_cast<uint8_t>(i & 0xFF));
-    ASSERT_EQ(std::memcmp(lines[static_cast<size_t>(i)], expected.data(), line_bytes), 0)
+    const std::vector<uint8_t> expected(LineBytes, static_cast<uint8_t>(i & 0xFF));
+    ASSERT_EQ(std::memcmp(lines[static_cast<size_t>(i)], expected.data(), LineBytes), 0)
         << "line " << i;
   }
-  EXPECT_EQ(HeapInUse() - before, 600 * line_bytes);
-  for (uint8_t* line : lines) HeapRelease(line, line_bytes);
+  EXPECT_EQ(HeapInUse() - before, 600 * LineBytes);
+  for (uint8_t* line : lines) HeapRelease(line, LineBytes);
   EXPECT_EQ(HeapInUse(), before);
 }
 

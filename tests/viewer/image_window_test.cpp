@@ -150,13 +150,13 @@ TEST_F(ImageWindowTest, RowsBeyondTheTextWindowAreNotWritten) {
 // possible window edge, and is long enough to span several file blocks; every left
 // column must show the same cells.
 TEST_F(ImageWindowTest, EveryRunKindAtEveryScrollPosition) {
-  constexpr int width = 3000;
+  constexpr int LineWidth = 3000;
   std::vector<uint8_t> cells;  // the expected line
   std::vector<uint8_t> runs;
   const int lengths[] = {1, 64, 20, 7, 33, 2, 15, 58};
   int kind = 0;
-  for (int at = 0; at < width; ++kind) {
-    const int n = std::min(lengths[kind % 8], width - at);
+  for (int at = 0; at < LineWidth; ++kind) {
+    const int n = std::min(lengths[kind % 8], LineWidth - at);
     const uint8_t base = static_cast<uint8_t>(kind * 17);
     switch (kind % 4) {
       case 0:
@@ -190,12 +190,12 @@ TEST_F(ImageWindowTest, EveryRunKindAtEveryScrollPosition) {
     at += n;
   }
   TestPicture picture;
-  picture.width = width;
+  picture.width = LineWidth;
   picture.height = 1;
   picture.flags = CompressFlag;
   picture.image = runs;
   Load(picture);
-  for (uint16_t left = 0; left <= width - 80; ++left) {
+  for (uint16_t left = 0; left <= LineWidth - 80; ++left) {
     DrawImageWindow({0, left, 1, 80});
     for (uint32_t b = 0; b < 160; ++b) {
       ASSERT_EQ(MemRead(TextMemory + b), cells[2 * left + b]) << "left " << left << " byte " << b;
