@@ -24,12 +24,12 @@ int Fail(const std::string& input, const std::string& problem, int code) {
 std::string WritePicture(const std::string& temporary, const std::string& output) {
   BufferedFile out;
   BfCreate(out, temporary.c_str());
-  const bool opened = out.status == BfOk;
+  const bool opened = out.Status == BfOk;
   const bool written = opened && WriteArtXbin(out, Ans2xb.Picture, Ans2xb.Art);
   // The last block reaches the file only here.
   BfClose(out);
   if (!opened) return "Error creating " + output;
-  if (!written || out.status != BfOk) return "Error writing " + output;
+  if (!written || out.Status != BfOk) return "Error writing " + output;
   return {};
 }
 

@@ -78,7 +78,7 @@ std::string ReadArt(BufferedFile& file, int32_t length, AnsiReader& reader) {
   for (int32_t done = 0; done < length && reader.status == AnsiReading;) {
     const auto count = static_cast<uint16_t>(std::min<int32_t>(BfBlockSize, length - done));
     BfRead(file, block, count);
-    if (file.status != BfOk) return "Error reading the file";
+    if (file.Status != BfOk) return "Error reading the file";
     if (done == 0) {
       if (const char* what = SignatureOf(block, count)) {
         return std::string("Not text art: ") + what + " (its signature at byte 0)";
@@ -106,10 +106,10 @@ bool NamedAsTextArt(const std::string& name) {
 std::string LoadArtFile(const std::string& name, const ArtLoadOptions& options, ArtLoad& art) {
   BufferedFile file{};
   BfOpen(file, name.c_str(), BfModeRead);
-  if (file.status != BfOk) return "Error opening ANSI file " + name;
+  if (file.Status != BfOk) return "Error opening ANSI file " + name;
   const int32_t size = BfSize(file);
   std::string problem;
-  if (file.status != BfOk || !ReadSauceBlock(file, size, art.sauce)) {
+  if (file.Status != BfOk || !ReadSauceBlock(file, size, art.sauce)) {
     problem = "Error reading ANSI file " + name;
   } else {
     CanvasStart(art.canvas, ChosenWidth(options, art.sauce), options.max_cells);

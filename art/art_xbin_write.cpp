@@ -43,10 +43,10 @@ void WriteTrailer(BufferedFile& out, const ArtPicture& picture, const ArtLoad& a
   BfWrite(out, &EndOfFileByte, 1);
   // At most 255 lines of 64 bytes: one write.
   const std::vector<uint8_t>& comments = art.sauce.comment_block;
-  if (out.status == BfOk && !comments.empty()) {
+  if (out.Status == BfOk && !comments.empty()) {
     BfWrite(out, comments.data(), static_cast<uint16_t>(comments.size()));
   }
-  if (out.status == BfOk) BfWrite(out, record, SauceRecordSize);
+  if (out.Status == BfOk) BfWrite(out, record, SauceRecordSize);
 }
 
 }  // namespace
@@ -56,13 +56,13 @@ bool WriteArtXbin(BufferedFile& out, const ArtPicture& picture, const ArtLoad& a
   uint8_t encoded[XbinHeaderSize];
   XbinHeaderEncode(header, encoded);
   BfWrite(out, encoded, XbinHeaderSize);
-  if (out.status == BfOk && (header.flags & PaletteFlag) != 0) {
+  if (out.Status == BfOk && (header.flags & PaletteFlag) != 0) {
     BfWrite(out, picture.palette, PaletteSize);
   }
-  if (out.status == BfOk && (header.flags & FontFlag) != 0) {
+  if (out.Status == BfOk && (header.flags & FontFlag) != 0) {
     BfWrite(out, picture.font, static_cast<uint16_t>(FontBlockSize(header.fontsize, header.flags)));
   }
-  if (out.status != BfOk) return false;
+  if (out.Status != BfOk) return false;
   // A write that fails inside the lines is CompressLine's fatal error; a Ctrl-Break ends
   // the run between lines, as the converters' progress counts do.
   for (uint32_t line = 0; line < header.height; ++line) {
@@ -70,5 +70,5 @@ bool WriteArtXbin(BufferedFile& out, const ArtPicture& picture, const ArtLoad& a
     CompressLine(out, CanvasLineCells(art.canvas, line), static_cast<uint16_t>(art.canvas.width));
   }
   if (art.sauce.present) WriteTrailer(out, picture, art);
-  return out.status == BfOk;
+  return out.Status == BfOk;
 }

@@ -27,7 +27,7 @@ std::string ReadCells(BufferedFile& file, uint32_t width, uint32_t lines, const 
     for (uint32_t done = 0; done < width;) {
       const uint32_t count = std::min<uint32_t>(width - done, 32767);
       BfRead(file, cells + done, static_cast<uint16_t>(2 * count));
-      if (file.status != BfOk) {
+      if (file.Status != BfOk) {
         return kind == "ADF" ? "Error reading image date from ADF file"
                              : "Error reading " + kind + " image data";
       }
@@ -40,9 +40,9 @@ std::string ReadCells(BufferedFile& file, uint32_t width, uint32_t lines, const 
 std::string OpenForReading(BufferedFile& file, const std::string& name, const std::string& kind,
                            int32_t& size) {
   BfOpen(file, name.c_str(), BfModeRead);
-  if (file.status != BfOk) return "Error opening " + kind + " file " + name;
+  if (file.Status != BfOk) return "Error opening " + kind + " file " + name;
   size = BfSize(file);
-  if (file.status != BfOk) return "Error determining size of " + kind + " file";
+  if (file.Status != BfOk) return "Error determining size of " + kind + " file";
   return {};
 }
 
@@ -100,9 +100,9 @@ std::string ReadAdfParts(BufferedFile& file, int32_t size, AdfParts& parts) {
   uint8_t adf_palette[AdfPaletteSize];
   BfSeek(file, AdfPaletteStart);
   BfRead(file, adf_palette, AdfPaletteSize);
-  if (file.status != BfOk) return "Error reading palette from ADF file";
+  if (file.Status != BfOk) return "Error reading palette from ADF file";
   BfRead(file, parts.font, AdfFontSize);
-  if (file.status != BfOk) return "Error reading font from ADF file";
+  if (file.Status != BfOk) return "Error reading font from ADF file";
   AdfTextPalette(adf_palette, parts.palette);
   return XbinPaletteProblem(parts.palette);
 }

@@ -10,10 +10,10 @@ void OpenAdf() {
   WriteLine("Opening ADF...");
   // Only read: opened so that no write of any kind can reach it.
   BfOpen(Morphan.Adf, Morphan.AdfName.c_str(), BfModeRead);
-  if (Morphan.Adf.status != BfOk) FatalError("Error opening ADF file " + Morphan.AdfName);
+  if (Morphan.Adf.Status != BfOk) FatalError("Error opening ADF file " + Morphan.AdfName);
   WriteLine("Determining actual size of ADF...");
   Morphan.DataLength = BfSize(Morphan.Adf);
-  if (Morphan.Adf.status != BfOk) FatalError("Error determinig size of ADF file");
+  if (Morphan.Adf.Status != BfOk) FatalError("Error determinig size of ADF file");
 }
 
 // Every ADF is probed; the last 128 bytes are a trailer only when they start "SAUCE".
@@ -36,5 +36,5 @@ void ReadAdfLayout() {
   StripSauceTrailer();
   CountLines();
   BfSeek(Morphan.Adf, AdfPaletteStart);
-  if (Morphan.Adf.status != BfOk) FatalError("Error seeking to start of ADF");
+  if (Morphan.Adf.Status != BfOk) FatalError("Error seeking to start of ADF");
 }

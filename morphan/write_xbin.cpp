@@ -17,7 +17,7 @@ namespace {
 // refused with its message before any output exists.
 void ReadPalette() {
   BfRead(Morphan.Adf, Morphan.AdfPalette, AdfPaletteSize);
-  if (Morphan.Adf.status != BfOk) FatalError("Error reading palette from ADF file");
+  if (Morphan.Adf.Status != BfOk) FatalError("Error reading palette from ADF file");
   uint8_t palette[PaletteSize];
   AdfTextPalette(Morphan.AdfPalette, palette);
   const std::string problem = XbinPaletteProblem(palette);
@@ -35,7 +35,7 @@ void CreateXbin() {
   Morphan.XbinFile = StartOutputFile(Morphan.XbinName);
   if (Morphan.XbinFile.empty()) FatalError("Error creating XBIN file " + Morphan.XbinName);
   BfCreate(Morphan.Xbin, Morphan.XbinFile.c_str());
-  if (Morphan.Xbin.status != BfOk) FatalError("Error creating XBIN file " + Morphan.XbinName);
+  if (Morphan.Xbin.Status != BfOk) FatalError("Error creating XBIN file " + Morphan.XbinName);
 }
 
 void WriteHeader() {
@@ -51,7 +51,7 @@ void WriteHeader() {
   uint8_t bytes[XbinHeaderSize];
   XbinHeaderEncode(header, bytes);
   BfWrite(Morphan.Xbin, bytes, XbinHeaderSize);
-  if (Morphan.Xbin.status != BfOk) FatalError("Error writing XBIN file");
+  if (Morphan.Xbin.Status != BfOk) FatalError("Error writing XBIN file");
 }
 
 // Values are copied as they are, without scaling.
@@ -59,16 +59,16 @@ void CopyPalette() {
   WriteLine("Copying palette from ADF to XBIN...");
   for (const uint8_t entry : AdfPaletteMap) {
     BfWrite(Morphan.Xbin, Morphan.AdfPalette + 3 * entry, 3);
-    if (Morphan.Xbin.status != BfOk) FatalError("Error writing palette in XBIN file");
+    if (Morphan.Xbin.Status != BfOk) FatalError("Error writing palette in XBIN file");
   }
 }
 
 void CopyFont() {
   WriteLine("Copying font from ADF to XBIN...");
   BfRead(Morphan.Adf, Morphan.Font, AdfFontSize);
-  if (Morphan.Adf.status != BfOk) FatalError("Error reading font from ADF file");
+  if (Morphan.Adf.Status != BfOk) FatalError("Error reading font from ADF file");
   BfWrite(Morphan.Xbin, Morphan.Font, AdfFontSize);
-  if (Morphan.Xbin.status != BfOk) FatalError("Error writing font in XBIN file");
+  if (Morphan.Xbin.Status != BfOk) FatalError("Error writing font in XBIN file");
 }
 
 void ConvertImage() {
@@ -76,7 +76,7 @@ void ConvertImage() {
   const uint16_t height = Morphan.Header.height;
   for (int line = 1; line <= height; ++line) {
     BfRead(Morphan.Adf, Morphan.LineCells, AdfLineSize);
-    if (Morphan.Adf.status != BfOk) FatalError("Error reading image date from ADF file");
+    if (Morphan.Adf.Status != BfOk) FatalError("Error reading image date from ADF file");
     WriteProgressCount(static_cast<uint32_t>(line), height);
     CompressLine(Morphan.Xbin, Morphan.LineCells, Morphan.Header.width);
   }
@@ -96,7 +96,7 @@ void WriteConvertedXbin() {
   // The last block reaches the disk only here; a failed write-back must not end in
   // a report of success.
   BfClose(Morphan.Xbin);
-  if (Morphan.Xbin.status != BfOk) FatalError("Error writing XBIN file");
+  if (Morphan.Xbin.Status != BfOk) FatalError("Error writing XBIN file");
   // A Ctrl-Break while the file was written ends the run here, its temporary file removed.
   CheckBreak();
   if (!CommitOutputFile(Morphan.XbinFile, Morphan.XbinName)) {

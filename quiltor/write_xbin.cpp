@@ -27,7 +27,7 @@ void WriteCombinedXbin() {
   const std::string file = StartOutputFile(name);
   if (file.empty()) FatalError("Error creating XBIN file " + name);
   BfCreate(out, file.c_str());
-  if (out.status != BfOk) FatalError("Error creating XBIN file " + name);
+  if (out.Status != BfOk) FatalError("Error creating XBIN file " + name);
 
   // Width and Height already hold the picture's size; the default font and palette.
   XbinHeader& header = Quiltor.Header;
@@ -44,7 +44,7 @@ void WriteCombinedXbin() {
   uint8_t header_bytes[XbinHeaderSize];
   XbinHeaderEncode(header, header_bytes);
   BfWrite(out, header_bytes, XbinHeaderSize);
-  if (out.status != BfOk) FatalError("Error Writing XBIN File");
+  if (out.Status != BfOk) FatalError("Error Writing XBIN File");
 
   WriteLine("Writing compressed image data");
   for (int line = 1; line <= header.height; ++line) {
@@ -56,7 +56,7 @@ void WriteCombinedXbin() {
   // The last block reaches the disk only here; a full disk at this point must not
   // end in a report of success.
   BfClose(out);
-  if (out.status != BfOk) FatalError("Error Writing XBIN File");
+  if (out.Status != BfOk) FatalError("Error Writing XBIN File");
   // A Ctrl-Break while the file was written ends the run here, its temporary file removed.
   CheckBreak();
   if (!CommitOutputFile(file, name)) FatalError("Error creating XBIN file " + name);

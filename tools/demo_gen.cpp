@@ -276,7 +276,7 @@ void DrawCaptions() {
 void WritePicture(const char* name) {
   BufferedFile out{};
   BfCreate(out, name);
-  if (out.status != BfOk) FatalError("Error creating demo file");
+  if (out.Status != BfOk) FatalError("Error creating demo file");
   XbinHeader header = XbinHeaderBlank();
   header.width = Width;
   header.height = Height;
@@ -287,10 +287,10 @@ void WritePicture(const char* name) {
   BfWrite(out, raw, XbinHeaderSize);
   BfWrite(out, Palette, PaletteSize);
   BfWrite(out, Font, sizeof Font);
-  if (out.status != BfOk) FatalError("Error Writing File");
+  if (out.Status != BfOk) FatalError("Error Writing File");
   for (const auto& line : Cells) CompressLine(out, line, Width);
   BfClose(out);
-  if (out.status != BfOk) FatalError("Error Writing File");
+  if (out.Status != BfOk) FatalError("Error Writing File");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void CheckFile(const std::string& name, FileCheck& check) {
   }
   BufferedFile& file = Viewer.File;
   BfOpen(file, name.c_str(), BfModeRead);
-  if (file.status != BfOk) {
+  if (file.Status != BfOk) {
     check.problem = "Error opening XBIN file " + name;
     return;
   }

@@ -47,9 +47,9 @@ std::string ConvertForViewing(const std::string& name) {
   if (temporary.empty()) FatalError("Error creating a temporary XBIN in " + folder);
   BufferedFile out{};
   BfCreate(out, temporary.c_str());
-  if (out.status != BfOk) FatalError("Error creating a temporary XBIN in " + folder);
+  if (out.Status != BfOk) FatalError("Error creating a temporary XBIN in " + folder);
   const bool written = WriteArtXbin(out, picture, art);
   BfClose(out);
-  if (!written || out.status != BfOk) FatalError("Error writing a temporary XBIN in " + folder);
+  if (!written || out.Status != BfOk) FatalError("Error writing a temporary XBIN in " + folder);
   return temporary;
 }

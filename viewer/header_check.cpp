@@ -43,7 +43,7 @@ void ReadAndReportHeader() {
   WriteLine("Reading XBIN Header...");
   uint8_t raw[XbinHeaderSize];
   BfRead(Viewer.File, raw, XbinHeaderSize);
-  if (Viewer.File.status != BfOk) FatalError(HeaderReadMessage);
+  if (Viewer.File.Status != BfOk) FatalError(HeaderReadMessage);
   FailOn(XbinIdProblem(raw));
   const XbinHeader header = XbinHeaderDecode(raw);
   Viewer.Header = header;
@@ -67,7 +67,7 @@ void ReadPalette() {
   if (!(Viewer.Header.flags & PaletteFlag)) return;
   WriteLine("Reading palette...");
   BfRead(Viewer.File, Viewer.PaletteData, PaletteSize);
-  if (Viewer.File.status != BfOk) FatalError(PaletteReadMessage);
+  if (Viewer.File.Status != BfOk) FatalError(PaletteReadMessage);
   FailOn(XbinPaletteProblem(Viewer.PaletteData));
 }
 
@@ -76,5 +76,5 @@ void ReadFont() {
   WriteLine("Reading font...");
   const int size = Viewer.Header.fontsize * Viewer.FontChars;
   BfRead(Viewer.File, Viewer.FontData, static_cast<uint16_t>(size));
-  if (Viewer.File.status != BfOk) FatalError(FontReadMessage);
+  if (Viewer.File.Status != BfOk) FatalError(FontReadMessage);
 }

@@ -66,13 +66,13 @@ void DrawImageWindow(const ImageWindow& window) {
     const int32_t offset = LineIndexEntry(Viewer, static_cast<uint16_t>(window.top_line + r));
     if (compressed) {
       BfSeek(file, offset);
-      if (file.status != BfOk) FailDisplay("Error reading XBIN.");
+      if (file.Status != BfOk) FailDisplay("Error reading XBIN.");
       DecodeCompressedRow(window, row);
     } else {
       BfSeek(file, offset + 2 * int32_t{window.left_column});
-      if (file.status != BfOk) FailDisplay("Error reading XBIN.");
+      if (file.Status != BfOk) FailDisplay("Error reading XBIN.");
       BfRead(file, row, row_bytes);
-      if (file.status != BfOk) FailDisplay("Error reading XBIN.");
+      if (file.Status != BfOk) FailDisplay("Error reading XBIN.");
     }
     MemWriteBlock(TextWindow + r * RowBytes, row, row_bytes);
   }

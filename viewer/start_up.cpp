@@ -31,7 +31,7 @@ void OpenPicture(const std::string& name) {
   WriteName(name);
   WriteLine(")...");
   BfOpen(Viewer.File, path.c_str(), BfModeRead);
-  if (Viewer.File.status != BfOk) FatalError("Error opening XBIN file " + name);
+  if (Viewer.File.Status != BfOk) FatalError("Error opening XBIN file " + name);
 }
 
 }  // namespace

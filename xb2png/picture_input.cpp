@@ -40,8 +40,8 @@ const char* KindName(InputFormat format) {
 bool StartsAsXbin(BufferedFile& file) {
   uint8_t id[5];
   BfRead(file, id, sizeof id);
-  const bool xbin = file.status == BfOk && std::memcmp(id, "XBIN\x1A", 5) == 0;
-  file.status = BfOk;  // a short file is told apart by its own reader
+  const bool xbin = file.Status == BfOk && std::memcmp(id, "XBIN\x1A", 5) == 0;
+  file.Status = BfOk;  // a short file is told apart by its own reader
   BfSeek(file, 0);
   return xbin;
 }
@@ -50,9 +50,9 @@ bool StartsAsXbin(BufferedFile& file) {
 bool SauceSaysText(BufferedFile& file) {
   SauceBlock sauce;
   const int32_t size = BfSize(file);
-  const bool text = file.status == BfOk && ReadSauceBlock(file, size, sauce) && sauce.present &&
+  const bool text = file.Status == BfOk && ReadSauceBlock(file, size, sauce) && sauce.present &&
                     sauce.record[SauceDataTypeOffset] == SauceCharacter;
-  file.status = BfOk;  // a file that cannot be read is told apart by its own reader
+  file.Status = BfOk;  // a file that cannot be read is told apart by its own reader
   BfSeek(file, 0);
   return text;
 }
@@ -91,7 +91,7 @@ std::string OpenXbin() {
 std::string OpenAdf() {
   PictureSource& p = Xb2png.Picture;
   const int32_t size = BfSize(p.file);
-  if (p.file.status != BfOk) return "Error determining size of ADF file";
+  if (p.file.Status != BfOk) return "Error determining size of ADF file";
   AdfParts adf;
   const std::string problem = ReadAdfParts(p.file, size, adf);
   if (!problem.empty()) return problem;
@@ -113,7 +113,7 @@ std::string OpenAdf() {
 std::string OpenBin() {
   PictureSource& p = Xb2png.Picture;
   const int32_t size = BfSize(p.file);
-  if (p.file.status != BfOk) return "Error determining size of BIN file";
+  if (p.file.Status != BfOk) return "Error determining size of BIN file";
   SauceBlock sauce;
   if (!ReadSauceBlock(p.file, size, sauce)) return "Error reading SAUCE info from BIN file";
   const BinLayout layout = BinLayoutOf(sauce, static_cast<uint32_t>(Xb2png.Options.bin_width));
@@ -165,7 +165,7 @@ std::string OpenPicture(const std::string& name) {
   p.notes.clear();
   InputFormat format = NamedFormat(name);
   BfOpen(p.file, name.c_str(), BfModeRead);
-  if (p.file.status != BfOk)
+  if (p.file.Status != BfOk)
     return std::string("Error opening ") + KindName(format) + " file " + name;
   if (Xb2png.Options.format == InputFormat::FromContent) {
     if (StartsAsXbin(p.file)) {
@@ -207,7 +207,7 @@ bool SeekPictureLine(uint32_t first) {
   } else {
     BfSeek(p.file, static_cast<int32_t>(p.image_start + int64_t{2} * p.width * first));
   }
-  return p.file.status == BfOk;
+  return p.file.Status == BfOk;
 }
 
 bool ReadPictureLine(uint8_t* cells) {
@@ -226,7 +226,7 @@ bool ReadPictureLine(uint8_t* cells) {
   for (uint32_t done = 0; done < 2 * p.width;) {
     const uint32_t count = std::min(MaxRead, 2 * p.width - done);
     BfRead(p.file, cells + done, static_cast<uint16_t>(count));
-    if (p.file.status != BfOk) return false;
+    if (p.file.Status != BfOk) return false;
     done += count;
   }
   return true;

@@ -226,7 +226,7 @@ void CompressLine(BufferedFile& out, const uint16_t* cells, uint16_t width) {
       BfWrite(out, run,
               static_cast<uint16_t>((entry >> 8 & 0xFF) +
                                     static_cast<uint32_t>(count) * (entry >> 16)));
-      if (out.status != BfOk) FatalError("Error Writing File");
+      if (out.Status != BfOk) FatalError("Error Writing File");
       j = k;
     }
   }

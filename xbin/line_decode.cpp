@@ -42,10 +42,10 @@ bool DecodeLineCells(BufferedFile& file, uint32_t left, uint32_t end, uint8_t* s
     if (column < left) column = StepRunsInBlock(file, column, left);
     uint8_t run_header;
     BfRead(file, &run_header, 1);
-    if (file.status != BfOk) return false;
+    if (file.Status != BfOk) return false;
     const auto count = static_cast<uint32_t>(RunCount(run_header));
     BfRead(file, scratch, static_cast<uint16_t>(RunDataLength(run_header)));
-    if (file.status != BfOk) return false;
+    if (file.Status != BfOk) return false;
     if (column + count > left) {
       const uint32_t first = std::max(column, left) - column;
       const uint32_t last = std::min(column + count, end) - column;

@@ -31,9 +31,9 @@ SauceStatus StripCommentBlock(SauceReader read, void* source, int comment_lines,
 SauceReadResult ReadBufferedAt(void* source, int32_t position, void* destination, uint16_t count) {
   BufferedFile& file = *static_cast<BufferedFile*>(source);
   BfSeek(file, position);
-  if (file.status != BfOk) return SauceReadSeekFailed;
+  if (file.Status != BfOk) return SauceReadSeekFailed;
   BfRead(file, destination, count);
-  return file.status == BfOk ? SauceReadOk : SauceReadFailed;
+  return file.Status == BfOk ? SauceReadOk : SauceReadFailed;
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ uint32_t ReadU32(const uint8_t* bytes) {
 
 bool ReadAt(BufferedFile& file, int32_t position, void* destination, uint16_t count) {
   BfSeek(file, position);
-  if (file.status != BfOk) return false;
+  if (file.Status != BfOk) return false;
   BfRead(file, destination, count);
-  return file.status == BfOk;
+  return file.Status == BfOk;
 }
 
 // The character file types whose TInfo1 and TInfo2 are the width and the line count.

@@ -55,10 +55,10 @@ std::string_view XbinCheckCompressedImage(BufferedFile& file, const XbinHeader& 
       if (total == width) break;
       uint8_t run_header;
       BfRead(file, &run_header, 1);
-      if (file.status != BfOk) return "Invalid XBIN.  Out of data.";
+      if (file.Status != BfOk) return "Invalid XBIN.  Out of data.";
       total += static_cast<uint32_t>(RunCount(run_header));
       BfRead(file, scratch, static_cast<uint16_t>(RunDataLength(run_header)));
-      if (file.status != BfOk) return "Invalid XBIN.  Out of data.";
+      if (file.Status != BfOk) return "Invalid XBIN.  Out of data.";
     }
     if (total > width) return "Invalid XBIN.  Compressed across line boundary.";
   }
@@ -76,7 +76,7 @@ std::string_view XbinCheckUncompressedImage(BufferedFile& file, const XbinHeader
 std::string XbinReadFixedParts(BufferedFile& file, XbinFixedParts& parts) {
   uint8_t raw[XbinHeaderSize];
   BfRead(file, raw, XbinHeaderSize);
-  if (file.status != BfOk) return std::string(HeaderReadMessage);
+  if (file.Status != BfOk) return std::string(HeaderReadMessage);
   std::string_view problem = XbinIdProblem(raw);
   const XbinHeader header = XbinHeaderDecode(raw);
   if (problem.empty()) problem = XbinSizeProblem(header);
@@ -87,13 +87,13 @@ std::string XbinReadFixedParts(BufferedFile& file, XbinFixedParts& parts) {
   parts.font_chars = (header.flags & Chars512Flag) ? 512 : 256;
   if (header.flags & PaletteFlag) {
     BfRead(file, parts.palette, PaletteSize);
-    if (file.status != BfOk) return std::string(PaletteReadMessage);
+    if (file.Status != BfOk) return std::string(PaletteReadMessage);
     std::string bad = XbinPaletteProblem(parts.palette);
     if (!bad.empty()) return bad;
   }
   if (header.flags & FontFlag) {
     BfRead(file, parts.font, static_cast<uint16_t>(header.fontsize * parts.font_chars));
-    if (file.status != BfOk) return std::string(FontReadMessage);
+    if (file.Status != BfOk) return std::string(FontReadMessage);
   }
   return {};
 }

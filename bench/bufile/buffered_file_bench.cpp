@@ -36,7 +36,7 @@ const std::string& ReadFile() {
 void BM_ReadOneByteAtATime(benchmark::State& state) {
   BufferedFile f{};
   BfOpen(f, ReadFile().c_str(), BfModeOpen);
-  if (f.status != BfOk) state.SkipWithError("open failed");
+  if (f.Status != BfOk) state.SkipWithError("open failed");
   for (auto _ : state) {
     BfSeek(f, 0);
     uint32_t sum = 0;
@@ -46,7 +46,7 @@ void BM_ReadOneByteAtATime(benchmark::State& state) {
       sum += byte;
     }
     benchmark::DoNotOptimize(sum);
-    if (f.status != BfOk) state.SkipWithError("read failed");
+    if (f.Status != BfOk) state.SkipWithError("read failed");
   }
   BfClose(f);
   state.SetItemsProcessed(state.iterations() * FileSize);
@@ -74,7 +74,7 @@ void BM_WriteRuns(benchmark::State& state) {
       length = static_cast<uint16_t>(length == 129 ? 3 : length + 1);
     }
     BfClose(f);
-    if (f.status != BfOk) state.SkipWithError("write failed");
+    if (f.Status != BfOk) state.SkipWithError("write failed");
     written += total;
   }
   std::remove(path.c_str());

@@ -12,7 +12,7 @@
 int64_t WriteBenchPicture(const std::string& path, uint16_t width, uint16_t height) {
   BufferedFile out{};
   BfCreate(out, path.c_str());
-  if (out.status != BfOk) FatalError("cannot create " + path);
+  if (out.Status != BfOk) FatalError("cannot create " + path);
   XbinHeader header = XbinHeaderBlank();
   header.width = width;
   header.height = height;

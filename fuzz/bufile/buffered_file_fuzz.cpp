@@ -56,8 +56,8 @@ bool Step(BufferedFile& f, Model& model, Operations& ops, FakeFiles& files) {
       const bool ok = position / BfBlockSize == model.position / BfBlockSize ||
                       position - block_start <= block_fill;
       BfSeek(f, position);
-      Expect((f.status == BfOk) == ok,
-             "seek to " + std::to_string(position) + " status " + std::to_string(f.status));
+      Expect((f.Status == BfOk) == ok,
+             "seek to " + std::to_string(position) + " status " + std::to_string(f.Status));
       if (!ok) return false;
       model.position = position;
       break;
@@ -68,9 +68,9 @@ bool Step(BufferedFile& f, Model& model, Operations& ops, FakeFiles& files) {
       std::vector<uint8_t> got(count + 1u);
       const bool ok = count == 0 || int64_t{model.position} + count <= ModelSize(model);
       BfRead(f, got.data(), count);
-      Expect((f.status == BfOk) == ok, "read of " + std::to_string(count) + " at " +
+      Expect((f.Status == BfOk) == ok, "read of " + std::to_string(count) + " at " +
                                            std::to_string(model.position) + " status " +
-                                           std::to_string(f.status));
+                                           std::to_string(f.Status));
       if (!ok) return false;
       Expect(count == 0 || std::memcmp(got.data(), model.bytes.data() + model.position, count) == 0,
              "read bytes differ at " + std::to_string(model.position));
@@ -84,7 +84,7 @@ bool Step(BufferedFile& f, Model& model, Operations& ops, FakeFiles& files) {
       std::vector<uint8_t> source(count + 1u);
       for (uint16_t i = 0; i < count; ++i) source[i] = static_cast<uint8_t>(ops.Next(1) ^ i);
       BfWrite(f, source.data(), count);
-      Expect(f.status == BfOk, "write status " + std::to_string(f.status));
+      Expect(f.Status == BfOk, "write status " + std::to_string(f.Status));
       if (count == 0) break;
       const auto end = static_cast<size_t>(model.position) + count;
       if (model.bytes.size() < end) model.bytes.resize(end, 0);
@@ -93,12 +93,12 @@ bool Step(BufferedFile& f, Model& model, Operations& ops, FakeFiles& files) {
       break;
     }
     case 5:  // size, which writes the held block back
-      Expect(BfSize(f) == ModelSize(model) && f.status == BfOk, "size differs from the model");
+      Expect(BfSize(f) == ModelSize(model) && f.Status == BfOk, "size differs from the model");
       ExpectFileIs(files, model, "after a size query");
       break;
     default:  // flush
       BfFlush(f);
-      Expect(f.status == BfOk, "flush status");
+      Expect(f.Status == BfOk, "flush status");
       ExpectFileIs(files, model, "after a flush");
       break;
   }
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   BufferedFile f{};
   BfOpen(f, "F", BfModeOpen);
-  Expect(f.status == BfOk && BfPos(f) == 0, "open failed");
+  Expect(f.Status == BfOk && BfPos(f) == 0, "open failed");
   try {
     while (ops.More() && Step(f, model, ops, files)) {
     }

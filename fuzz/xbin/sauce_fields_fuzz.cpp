@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.Put("ART.ANS", std::vector<uint8_t>(data, data + size));
   BufferedFile file;
   BfOpen(file, "ART.ANS", BfModeRead);
-  if (file.status != BfOk) HarnessFailure("the fake file did not open");
+  if (file.Status != BfOk) HarnessFailure("the fake file did not open");
   SauceBlock block;
   if (!ReadSauceBlock(file, BfSize(file), block)) HarnessFailure("a whole file could not be read");
   BfClose(file);

@@ -96,10 +96,10 @@ void WriteCaseFile(const WriteCase& c, FakeFiles& fake, Written& w) {
 
   BufferedFile out;
   BfCreate(out, "t.xb");
-  ASSERT_EQ(out.status, BfOk);
+  ASSERT_EQ(out.Status, BfOk);
   EXPECT_TRUE(WriteArtXbin(out, w.picture, w.art));
   BfClose(out);
-  ASSERT_EQ(out.status, BfOk);
+  ASSERT_EQ(out.Status, BfOk);
   w.bytes = fake.Data("t.xb");
 }
 
@@ -129,7 +129,7 @@ TEST(ArtXbinWrite, TheViewerReadsBackEveryCellThePaletteTheFontAndTheTrailer) {
 
     BufferedFile in;
     BfOpen(in, "t.xb", BfModeRead);
-    ASSERT_EQ(in.status, BfOk);
+    ASSERT_EQ(in.Status, BfOk);
     const auto parts = std::make_unique<XbinFixedParts>();
     EXPECT_EQ(XbinReadFixedParts(in, *parts), "");
     EXPECT_EQ(parts->header.flags, CompressFlag | c.flags);
@@ -223,7 +223,7 @@ TEST(ArtXbinWrite, AFullDiskBeforeTheLinesIsAFailedWrite) {
   BfCreate(out, "t.xb");
   // The font passes the first block, whose write-back the disk refuses.
   EXPECT_FALSE(WriteArtXbin(out, w.picture, w.art));
-  EXPECT_EQ(out.status, BfShortWrite);
+  EXPECT_EQ(out.Status, BfShortWrite);
   BfClose(out);
   UseFileLayer(nullptr);
 }

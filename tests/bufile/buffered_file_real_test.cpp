@@ -23,16 +23,16 @@ TEST(BufferedFileReal, ReadOnlyFileOpensAndReadsAndAWriteBackIsShort) {
   ASSERT_FALSE(content.empty());
   BufferedFile f{};
   BfOpen(f, path.c_str(), BfModeOpen);
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   std::vector<uint8_t> got(content.size());
   BfRead(f, got.data(), static_cast<uint16_t>(got.size()));
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(got, content);
   BfSeek(f, 0);
   const uint8_t mark = '?';
   BfWrite(f, &mark, 1);
   BfSeek(f, 4096);
-  EXPECT_EQ(f.status, BfShortWrite);
+  EXPECT_EQ(f.Status, BfShortWrite);
   BfClose(f);
   EXPECT_EQ(ReadWholeFile(path), content);
 }
@@ -45,18 +45,18 @@ TEST(BufferedFileReal, AFullDeviceGivesStatusFiveInWriteAndClose) {
 
   BufferedFile f{};
   BfCreate(f, path.c_str());
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   BfWrite(f, data.data(), 5000);  // leaving block 0 writes it back
-  EXPECT_EQ(f.status, BfShortWrite);
-  EXPECT_TRUE(f.dirty);
+  EXPECT_EQ(f.Status, BfShortWrite);
+  EXPECT_TRUE(f.Dirty);
   BfClose(f);
 
   BfCreate(f, path.c_str());
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   BfWrite(f, data.data(), 10);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   BfClose(f);  // the only write-back happens here
-  EXPECT_EQ(f.status, BfShortWrite);
+  EXPECT_EQ(f.Status, BfShortWrite);
 }
 
 // A sparse file a little over 2 GiB: its bytes below 2^31 are reachable, a position
@@ -71,9 +71,9 @@ class BeyondTwoGiB : public ::testing::Test {
   }
   void OpenNearTheEnd() {
     BfOpen(f, path.c_str(), BfModeOpen);
-    ASSERT_EQ(f.status, BfOk);
+    ASSERT_EQ(f.Status, BfOk);
     BfSeek(f, INT32_MAX - 9);
-    ASSERT_EQ(f.status, BfOk);
+    ASSERT_EQ(f.Status, BfOk);
   }
   TempDir dir;
   std::string path = dir.File("huge.bin");
@@ -84,14 +84,14 @@ TEST_F(BeyondTwoGiB, TheLastBytesBelowTheLimitReadAndWriteBack) {
   OpenNearTheEnd();
   uint8_t got[9] = {1};
   BfRead(f, got, 9);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(BfPos(f), INT32_MAX);
   EXPECT_EQ(got[0], 0);
   BfSeek(f, INT32_MAX - 1);
   const uint8_t mark = 0x5A;
   BfWrite(f, &mark, 1);
   BfSeek(f, 0);  // the last block goes back with the bytes below the limit only
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   BfClose(f);
   int fd = open(path.c_str(), O_RDONLY);
   uint8_t byte = 0;

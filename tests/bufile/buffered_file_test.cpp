@@ -25,14 +25,14 @@ class BufferedFileTest : public ::testing::Test {
  protected:
   void SetUp() override { UseFileLayer(&fake); }
   void TearDown() override {
-    if (f.buffer) BfClose(f);
+    if (f.Buffer) BfClose(f);
     UseFileLayer(nullptr);
     HeapSetCapacity(DefaultHeapCapacity);
   }
   // Open an existing fake file, then forget the calls the open made.
   void OpenExisting(const std::string& name) {
     BfOpen(f, name.c_str(), BfModeOpen);
-    ASSERT_EQ(f.status, BfOk);
+    ASSERT_EQ(f.Status, BfOk);
     fake.counts = {};
   }
 
@@ -43,9 +43,9 @@ class BufferedFileTest : public ::testing::Test {
 TEST_F(BufferedFileTest, OpenLoadsBlockZeroWithOneSeekAndOneRead) {
   fake.Put("a", Pattern(5000));
   BfOpen(f, "a", BfModeOpen);
-  EXPECT_EQ(f.status, BfOk);
-  EXPECT_EQ(f.block_no, 0);
-  EXPECT_EQ(f.block_fill, 4096);
+  EXPECT_EQ(f.Status, BfOk);
+  EXPECT_EQ(f.BlockNo, 0);
+  EXPECT_EQ(f.BlockFill, 4096);
   EXPECT_EQ(BfPos(f), 0);
   EXPECT_EQ(fake.counts.seeks, 1);
   EXPECT_EQ(fake.counts.reads, 1);
@@ -58,13 +58,13 @@ TEST_F(BufferedFileTest, OpenLoadsBlockZeroWithOneSeekAndOneRead) {
 TEST_F(BufferedFileTest, EmptyFileOpensAndAOneByteReadRunsPastTheData) {
   fake.Put("empty", {});
   BfOpen(f, "empty", BfModeOpen);
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   EXPECT_EQ(BfPos(f), 0);
   EXPECT_EQ(BfSize(f), 0);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   uint8_t byte;
   BfRead(f, &byte, 1);
-  EXPECT_EQ(f.status, BfSeekFailed);
+  EXPECT_EQ(f.Status, BfSeekFailed);
 }
 
 TEST_F(BufferedFileTest, ReadingAWholeBlockLoadsTheNextOneAtOnce) {
@@ -72,25 +72,25 @@ TEST_F(BufferedFileTest, ReadingAWholeBlockLoadsTheNextOneAtOnce) {
   OpenExisting("block");
   std::vector<uint8_t> got(4096);
   BfRead(f, got.data(), 4096);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(BfPos(f), 4096);
   EXPECT_EQ(got, Pattern(4096));
-  EXPECT_EQ(f.block_no, 1);
-  EXPECT_EQ(f.block_fill, 0);
+  EXPECT_EQ(f.BlockNo, 1);
+  EXPECT_EQ(f.BlockFill, 0);
   EXPECT_EQ(fake.counts.reads, 1);
   uint8_t byte;
   BfRead(f, &byte, 1);
-  EXPECT_EQ(f.status, BfSeekFailed);
+  EXPECT_EQ(f.Status, BfSeekFailed);
 }
 
 TEST_F(BufferedFileTest, SeekInsideTheHeldBlockIsNotCheckedAgainstTheData) {
   fake.Put("small", Pattern(100));
   OpenExisting("small");
   BfSeek(f, 200);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(fake.counts.seeks + fake.counts.reads, 0);
   BfSeek(f, 5000);  // block 1 has no data, offset 904 lies beyond it
-  EXPECT_EQ(f.status, BfSeekFailed);
+  EXPECT_EQ(f.Status, BfSeekFailed);
   EXPECT_EQ(fake.counts.reads, 1);
   EXPECT_EQ(BfPos(f), 200);
 }
@@ -99,7 +99,7 @@ TEST_F(BufferedFileTest, SeekToTheStartOfAnEmptyNextBlockIsAccepted) {
   fake.Put("small", Pattern(100));
   OpenExisting("small");
   BfSeek(f, 4096);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(BfPos(f), 4096);
 }
 
@@ -108,10 +108,10 @@ TEST_F(BufferedFileTest, ReadAcrossABlockBoundaryLoadsTheSecondBlockInTheSameCal
   fake.Put("long", data);
   OpenExisting("long");
   BfSeek(f, 4090);
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   std::vector<uint8_t> got(20);
   BfRead(f, got.data(), 20);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(got, std::vector<uint8_t>(data.begin() + 4090, data.begin() + 4110));
   EXPECT_EQ(fake.counts.reads, 1);
   EXPECT_EQ(BfPos(f), 4110);
@@ -120,7 +120,7 @@ TEST_F(BufferedFileTest, ReadAcrossABlockBoundaryLoadsTheSecondBlockInTheSameCal
   fake.counts = {};
   std::vector<uint8_t> bytewise(10000);
   for (uint8_t& byte : bytewise) BfRead(f, &byte, 1);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(bytewise, data);
   EXPECT_EQ(fake.counts.reads, 2);
   EXPECT_EQ(fake.counts.seeks, 2);
@@ -128,19 +128,19 @@ TEST_F(BufferedFileTest, ReadAcrossABlockBoundaryLoadsTheSecondBlockInTheSameCal
 
 TEST_F(BufferedFileTest, LongWriteWritesFullBlocksWhileRunningAndKeepsTheRest) {
   BfCreate(f, "new");
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   fake.counts = {};
   const std::vector<uint8_t> data = Pattern(10000);
   BfWrite(f, data.data(), 10000);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(fake.counts.writes, 2);
   EXPECT_EQ(fake.counts.bytes_written, 8192);
   EXPECT_EQ(fake.Data("new").size(), 8192u);
-  EXPECT_EQ(f.block_fill, 1808);
-  EXPECT_TRUE(f.dirty);
+  EXPECT_EQ(f.BlockFill, 1808);
+  EXPECT_TRUE(f.Dirty);
   EXPECT_EQ(BfSize(f), 10000);
-  EXPECT_EQ(f.status, BfOk);
-  EXPECT_FALSE(f.dirty);
+  EXPECT_EQ(f.Status, BfOk);
+  EXPECT_FALSE(f.Dirty);
   BfClose(f);
   EXPECT_EQ(fake.counts.writes, 3);
   EXPECT_EQ(fake.Data("new"), data);
@@ -151,12 +151,12 @@ TEST_F(BufferedFileTest, WritingExactlyOneBlockWritesItAtOnce) {
   fake.counts = {};
   const std::vector<uint8_t> data = Pattern(4096);
   BfWrite(f, data.data(), 4096);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(fake.counts.writes, 1);
   EXPECT_EQ(fake.counts.reads, 1);  // block 1 is entered, with nothing to read
-  EXPECT_EQ(f.block_no, 1);
+  EXPECT_EQ(f.BlockNo, 1);
   EXPECT_EQ(BfPos(f), 4096);
-  EXPECT_FALSE(f.dirty);
+  EXPECT_FALSE(f.Dirty);
   BfClose(f);
   EXPECT_EQ(fake.counts.writes, 1);
   EXPECT_EQ(fake.Data("new"), data);
@@ -169,9 +169,9 @@ TEST_F(BufferedFileTest, CountZeroDoesNothing) {
   uint8_t byte = 0;
   BfRead(f, &byte, 0);
   BfWrite(f, &byte, 0);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(BfPos(f), 4095);
-  EXPECT_FALSE(f.dirty);
+  EXPECT_FALSE(f.Dirty);
   EXPECT_EQ(fake.counts.seeks + fake.counts.reads + fake.counts.writes, 0);
 }
 
@@ -186,7 +186,7 @@ TEST_F(BufferedFileTest, WriteBackPutsOnlyTheValidBytesOfTheChangedBlock) {
   EXPECT_EQ(fake.counts.bytes_written, 4096);
   BfWrite(f, mark, 2);
   BfClose(f);  // the last block goes back with its 1808 bytes, not 4096
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(fake.counts.writes, 2);
   EXPECT_EQ(fake.counts.bytes_written, 4096 + 1808);
   data[5000] = 0xEE, data[5001] = 0xFF, data[9998] = 0xEE, data[9999] = 0xFF;
@@ -212,9 +212,9 @@ TEST_F(BufferedFileTest, AGapLeftByASeekPastTheDataIsWrittenAsZeros) {
   fake.Put("gap", std::vector<uint8_t>(4196, 0xAA));
   OpenExisting("gap");
   BfSeek(f, 4096 + 100);
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   BfSeek(f, 4096 + 300);
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   const uint8_t mark = 0x55;
   BfWrite(f, &mark, 1);
   BfClose(f);
@@ -229,7 +229,7 @@ TEST_F(BufferedFileTest, AGapLeftByASeekPastTheDataIsWrittenAsZeros) {
 // or the write lands inside data already there.
 TEST_F(BufferedFileTest, AWriteFromARunBufferAddsOnlyTheBytesItCounts) {
   BfCreate(f, "runs");
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   uint8_t run[129];
   std::fill(std::begin(run), std::end(run), uint8_t{0xEE});
   run[0] = 1;
@@ -251,15 +251,15 @@ TEST_F(BufferedFileTest, AWriteFromARunBufferAddsOnlyTheBytesItCounts) {
 // they would cross the block's end or cover data already there.
 TEST_F(BufferedFileTest, BytesBuiltInTheWindowBecomeDataWhenWritten) {
   BfCreate(f, "place");
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   uint8_t* place = BfWritePlace(f, 129);
-  ASSERT_EQ(place, f.buffer);
+  ASSERT_EQ(place, f.Buffer);
   std::fill(place, place + 129, uint8_t{0xEE});
   place[0] = 5;
   place[1] = 6;
   BfWrite(f, place, 2);
   EXPECT_EQ(BfPos(f), 2);
-  EXPECT_EQ(BfWritePlace(f, 129), f.buffer + 2);
+  EXPECT_EQ(BfWritePlace(f, 129), f.Buffer + 2);
   BfSeek(f, 1);
   EXPECT_EQ(BfWritePlace(f, 1), nullptr);  // byte 1 is data
   const std::vector<uint8_t> filler(BfBlockSize - 2 - 100, 1);
@@ -292,13 +292,13 @@ TEST_P(OpenModeTest, TriesWhatTheModeAllows) {
   const ModeCase& c = GetParam();
   if (c.exists) fake.Put("f", Pattern(300));
   BfOpen(f, "f", c.mode);
-  EXPECT_EQ(f.status, c.status);
+  EXPECT_EQ(f.Status, c.status);
   EXPECT_EQ(fake.counts.opens, c.opened ? 1 : 0);
   EXPECT_EQ(fake.counts.creates, c.created ? 1 : 0);
-  EXPECT_EQ(f.buffer != nullptr, c.status == BfOk);
+  EXPECT_EQ(f.Buffer != nullptr, c.status == BfOk);
   if (c.status == BfOk) {
-    EXPECT_EQ(f.block_no, 0);
-    EXPECT_EQ(f.block_fill, static_cast<int32_t>(c.size_after));
+    EXPECT_EQ(f.BlockNo, 0);
+    EXPECT_EQ(f.BlockFill, static_cast<int32_t>(c.size_after));
   } else {
     EXPECT_EQ(fake.counts.seeks + fake.counts.reads, 0);
   }
@@ -329,14 +329,14 @@ TEST_F(BufferedFileTest, NameLongerThanTheNameTextIsRefusedInEveryMode) {
   fake.Put(fitting, Pattern(300));
   for (uint8_t mode : {BfModeOpen, BfModeOpenOrCreate, BfModeCreate, BfModeRead}) {
     BfOpen(f, (fitting + "x").c_str(), mode);
-    EXPECT_EQ(f.status, BfOpenFailed) << int{mode};
-    EXPECT_EQ(f.buffer, nullptr);
+    EXPECT_EQ(f.Status, BfOpenFailed) << int{mode};
+    EXPECT_EQ(f.Buffer, nullptr);
   }
   EXPECT_EQ(fake.counts.opens + fake.counts.creates, 0);
   EXPECT_EQ(fake.files.size(), 1u);
   EXPECT_EQ(fake.Data(fitting), Pattern(300));
   BfOpen(f, fitting.c_str(), BfModeRead);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   BfClose(f);
 }
 
@@ -344,13 +344,13 @@ TEST_F(BufferedFileTest, TooLittleHeapLeavesTheFileUntouchedEvenWhenCreating) {
   fake.Put("keep", Pattern(300));
   HeapSetCapacity(HeapInUse() + BfBlockSize - 1);
   BfOpen(f, "keep", BfModeCreate);
-  EXPECT_EQ(f.status, BfNoMemory);
-  EXPECT_EQ(f.buffer, nullptr);
+  EXPECT_EQ(f.Status, BfNoMemory);
+  EXPECT_EQ(f.Buffer, nullptr);
   EXPECT_EQ(fake.counts.creates + fake.counts.opens + fake.counts.seeks, 0);
   EXPECT_EQ(fake.Data("keep"), Pattern(300));
   HeapSetCapacity(HeapInUse() + BfBlockSize);
   BfOpen(f, "keep", BfModeOpen);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   BfClose(f);
 }
 
@@ -375,13 +375,13 @@ TEST_P(FullDiskTest, WriteBackShortOfTheBlockIsStatusFive) {
   BfCreate(f, "full");
   const std::vector<uint8_t> data = Pattern(4000);
   BfWrite(f, data.data(), 4000);
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   fake.disk_space = 1000;
   GetParam().operation(f);
-  EXPECT_EQ(f.status, BfShortWrite);
-  EXPECT_TRUE(f.dirty);
+  EXPECT_EQ(f.Status, BfShortWrite);
+  EXPECT_TRUE(f.Dirty);
   EXPECT_EQ(fake.counts.bytes_written, 1000);
-  if (f.buffer) BfClose(f);
+  if (f.Buffer) BfClose(f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,13 +402,13 @@ TEST_F(BufferedFileTest, FailedSeekOnWriteBackKeepsTheBlockDirty) {
   BfWrite(f, &byte, 1);
   fake.seeks_until_failure = 0;
   BfSeek(f, 4096);
-  EXPECT_EQ(f.status, BfSeekFailed);
-  EXPECT_TRUE(f.dirty);
+  EXPECT_EQ(f.Status, BfSeekFailed);
+  EXPECT_TRUE(f.Dirty);
   EXPECT_EQ(fake.counts.writes, 0);
   // Once the platform seeks again, a flush gets the block out and clears the status.
   fake.seeks_until_failure = -1;
   BfFlush(f);
-  EXPECT_EQ(f.status, BfOk);
+  EXPECT_EQ(f.Status, BfOk);
   EXPECT_EQ(fake.Data("seek"), std::vector<uint8_t>{1});
   BfClose(f);
 }
@@ -419,7 +419,7 @@ TEST_F(BufferedFileTest, FailedSeekOnEnteringABlockKeepsThePosition) {
   BfSeek(f, 10);
   fake.seeks_until_failure = 0;
   BfSeek(f, 5000);
-  EXPECT_EQ(f.status, BfSeekFailed);
+  EXPECT_EQ(f.Status, BfSeekFailed);
   EXPECT_EQ(fake.counts.reads, 0);
   EXPECT_EQ(BfPos(f), 10);
 }
@@ -427,12 +427,12 @@ TEST_F(BufferedFileTest, FailedSeekOnEnteringABlockKeepsThePosition) {
 TEST_F(BufferedFileTest, ReadModeNeverWritesEvenToAWritableFile) {
   fake.Put("rw", Pattern(5000));
   BfOpen(f, "rw", BfModeRead);
-  ASSERT_EQ(f.status, BfOk);
+  ASSERT_EQ(f.Status, BfOk);
   EXPECT_EQ(fake.counts.reading_opens, 1);
   const uint8_t mark = 0;
   BfWrite(f, &mark, 1);
   BfSeek(f, 4096);
-  EXPECT_EQ(f.status, BfShortWrite);
+  EXPECT_EQ(f.Status, BfShortWrite);
   BfClose(f);
   EXPECT_EQ(fake.counts.writes, 0);
   EXPECT_EQ(fake.Data("rw"), Pattern(5000));
@@ -442,20 +442,20 @@ TEST_F(BufferedFileTest, ReadOnlyFileOpensForReadingAndAWriteBackIsShort) {
   fake.Put("ro", Pattern(5000)).read_only = true;
   for (uint8_t mode : {BfModeOpen, BfModeOpenOrCreate}) {
     BfOpen(f, "ro", mode);
-    ASSERT_EQ(f.status, BfOk) << int{mode};
+    ASSERT_EQ(f.Status, BfOk) << int{mode};
     EXPECT_EQ(fake.counts.creates, 0);
     std::vector<uint8_t> got(5000);
     BfRead(f, got.data(), 5000);
-    EXPECT_EQ(f.status, BfOk);
+    EXPECT_EQ(f.Status, BfOk);
     EXPECT_EQ(got, Pattern(5000));
     const uint8_t mark = 0;
     BfWrite(f, &mark, 1);
-    EXPECT_EQ(f.status, BfOk);  // still only in the window
+    EXPECT_EQ(f.Status, BfOk);  // still only in the window
     BfSeek(f, 0);
-    EXPECT_EQ(f.status, BfShortWrite);
-    EXPECT_TRUE(f.dirty);
+    EXPECT_EQ(f.Status, BfShortWrite);
+    EXPECT_TRUE(f.Dirty);
     BfClose(f);
-    EXPECT_EQ(f.status, BfShortWrite);
+    EXPECT_EQ(f.Status, BfShortWrite);
   }
   EXPECT_EQ(fake.Data("ro"), Pattern(5000));
   EXPECT_EQ(fake.counts.writes, 0);
@@ -464,7 +464,7 @@ TEST_F(BufferedFileTest, ReadOnlyFileOpensForReadingAndAWriteBackIsShort) {
 TEST_F(BufferedFileTest, ReadOnlyFileIsNotReplacedByCreate) {
   fake.Put("ro", Pattern(10)).read_only = true;
   BfCreate(f, "ro");
-  EXPECT_EQ(f.status, BfOpenFailed);
+  EXPECT_EQ(f.Status, BfOpenFailed);
   EXPECT_EQ(fake.Data("ro"), Pattern(10));
 }
 

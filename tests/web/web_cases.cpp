@@ -58,6 +58,8 @@ std::vector<WebCase> WriteCases(const std::string& dir) {
   Write(dir, "tall.xb", XbinBytes(Patterned(90, 120, 8, own | NonBlinkFlag)));
   Write(dir, "wide.xb", XbinBytes(Patterned(400, 30, 16, 0)));
   Write(dir, "blink.xb", XbinBytes(Patterned(100, 40, 16, CompressFlag)));
+  // Wider and taller than one tile of the page's whole-picture view at scale 2.
+  Write(dir, "long.xb", XbinBytes(Patterned(300, 200, 16, CompressFlag)));
   Write(dir, "chars512.xb", XbinBytes(Patterned(90, 30, 16, own | Chars512Flag)));
   for (const int fontsize : {14, 19, 32}) {
     const std::string name = "font" + std::to_string(fontsize) + ".xb";

@@ -34,12 +34,12 @@ class CompressLineTest : public ::testing::Test {
   Bytes Compress(const std::vector<Line>& lines) {
     BufferedFile out{};
     BfCreate(out, "out.xb");
-    EXPECT_EQ(out.status, BfOk);
+    EXPECT_EQ(out.Status, BfOk);
     for (const Line& line : lines) {
       CompressLine(out, line.data(), static_cast<uint16_t>(line.size()));
     }
     BfClose(out);
-    EXPECT_EQ(out.status, BfOk);
+    EXPECT_EQ(out.Status, BfOk);
     return fake.Data("out.xb");
   }
   Bytes Compress(const Line& line) { return Compress(std::vector<Line>{line}); }

@@ -192,7 +192,7 @@ TEST_P(SauceBlockTest, PresenceDataLengthAndComments) {
   fake.Put("ART.ANS", c.file);
   BufferedFile file;
   BfOpen(file, "ART.ANS", BfModeRead);
-  ASSERT_EQ(file.status, BfOk);
+  ASSERT_EQ(file.Status, BfOk);
   SauceBlock block;
   block.data_length = -1;
   ASSERT_TRUE(ReadSauceBlock(file, BfSize(file), block));
@@ -215,7 +215,7 @@ TEST(SauceBlock, FalseWhenTheTrailerCannotBeReached) {
   fake.Put("ART.ANS", Join({Bytes(5000, 'a'), Record({})}));
   BufferedFile file;
   BfOpen(file, "ART.ANS", BfModeRead);
-  ASSERT_EQ(file.status, BfOk);
+  ASSERT_EQ(file.Status, BfOk);
   SauceBlock block;
   // A length the file no longer has: its last 128 bytes lie past the end.
   EXPECT_FALSE(ReadSauceBlock(file, BfSize(file) + BfBlockSize, block));
@@ -356,7 +356,7 @@ TEST(SauceCorpus, EveryFileAsItsListingSays) {
       const ListedSauce& listed = found->second;
       BufferedFile file;
       BfOpen(file, entry.path().c_str(), BfModeRead);
-      ASSERT_EQ(file.status, BfOk);
+      ASSERT_EQ(file.Status, BfOk);
       const int32_t size = BfSize(file);
       SauceBlock block;
       ASSERT_TRUE(ReadSauceBlock(file, size, block));

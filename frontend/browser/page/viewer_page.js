@@ -177,7 +177,10 @@ function xbStartPage() {
   var screen = $('screen'), canvas = $('canvas'), context = canvas.getContext('2d');
   var consoleText = '';
   var decoder = new TextDecoder();
-  window.xbTimes = { start: performance.now(), firstFrame: 0, keyToFrame: [] };
+  // What the page has shown, for the tests and benchmarks that drive it: when the first
+  // frame came, how long each key took to its frame, the key waits and the exit code of
+  // the current run.
+  var shown = window.xbPage = { firstFrame: 0, keyToFrame: [], waits: 0, exitCode: null };
   var keyAt = 0;
 
   function fitCanvas() {
@@ -198,8 +201,8 @@ function xbStartPage() {
     }
     context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     var now = performance.now();
-    if (!window.xbTimes.firstFrame) window.xbTimes.firstFrame = now;
-    if (keyAt) window.xbTimes.keyToFrame.push(now - keyAt);
+    if (!shown.firstFrame) shown.firstFrame = now;
+    if (keyAt) shown.keyToFrame.push(now - keyAt);
     keyAt = 0;
   }
 
@@ -219,6 +222,8 @@ function xbStartPage() {
     consoleText = '';
     $('console').textContent = '';
     $('status').textContent = 'Showing ' + file.name;
+    shown.waits = 0;
+    shown.exitCode = null;
     wasmBinary.then(function (binary) {
       // Only the newest run draws; an older one is stopped by its keyboard giving Esc.
       var mine = xbViewer.startRun({
@@ -227,13 +232,14 @@ function xbStartPage() {
         files: (function () { var f = {}; f[file.name] = file.bytes; return f; })(),
         still: still,
         showFrame: function (rgba, w, h) { if (run === mine) showFrame(rgba, w, h); },
-        onWait: function () {},
+        onWait: function () { if (run === mine) shown.waits++; },
         onOutput: function (stream, byte) {
           consoleText += decoder.decode(new Uint8Array([byte]), { stream: true });
           if (run === mine) $('console').textContent = consoleText;
         },
         onExit: function (code, why) {
           if (run !== mine) return;
+          shown.exitCode = code;
           $('status').textContent = file.name + ': the viewer ended with exit code ' + code +
               (why ? ' (' + why + ')' : '');
         },
@@ -373,6 +379,7 @@ function xbStartPage() {
     }
     var rgba = xbViewer.rowsToRgba(picture, rows, tile.height, left, tile.width);
     tile.getContext('2d').putImageData(new ImageData(rgba, tile.width, tile.height), 0, 0);
+    tile.dataset.drawn = 'yes';
   }
 
   ['ice', 'dots', 'scale'].forEach(function (id) { $(id).addEventListener('change', showWholePicture); });
