@@ -26,7 +26,10 @@ enum : uint8_t {
   BfModeRead = 3,
 };
 
+// The record's fields keep the names its callers and its documentation have always used
+// (PascalCase, as the programs' own state), not the snake_case of other structs.
 struct BufferedFile {
+  // NOLINTBEGIN(readability-identifier-naming)
   DosFile Handle;
   uint8_t* Buffer;
   int32_t BlockNo;
@@ -35,6 +38,7 @@ struct BufferedFile {
   uint8_t Status;
   bool Dirty;
   bool ReadOnly;  // opened without write access: a write-back is a short write
+  // NOLINTEND(readability-identifier-naming)
 };
 
 void BfOpen(BufferedFile& f, const char* name, uint8_t mode);
