@@ -9,7 +9,8 @@
 #include "art/art_picture.h"
 
 struct Ans2xbOptions {
-  ArtLoadOptions load;  // --width and --max-cells
+  ArtLoadOptions load;     // --width and --max-cells
+  std::string output_dir;  // -o DIR: each input into DIR
   std::vector<std::string> inputs;
   std::vector<std::string> outputs;  // one for each input
 };

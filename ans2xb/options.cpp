@@ -26,6 +26,11 @@ constexpr const char* OptionsText =
 
 bool TakeOption(const std::string& name, bool has_value, const std::string& value,
                 std::string& problem) {
+  if (name == "-o") {
+    if (value.empty()) problem = "-o needs a folder";
+    Ans2xb.Options.output_dir = value;
+    return true;
+  }
   if (name != "width" && name != "max-cells") return false;
   if (!has_value) {
     problem = "--" + name + " needs a value";
@@ -44,7 +49,7 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
   return true;
 }
 
-constexpr OptionGroup Ans2xbOptionGroup{OptionsText, TakeOption};
+constexpr OptionGroup Ans2xbOptionGroup{OptionsText, TakeOption, "o"};
 
 // As the run time refuses a bad option: on standard error, exit code 1. The problem
 // may name inputs.
@@ -75,12 +80,11 @@ void ParseAns2xbCommandLine(int argc, char** argv) {
   Ans2xbOptions& options = Ans2xb.Options;
   std::vector<std::string> arguments;
   for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));
-  if (!arguments.empty() && arguments[0] == "-o") {
-    if (arguments.size() < 2) Reject("-o needs a folder");
-    options.inputs.assign(arguments.begin() + 2, arguments.end());
+  if (!options.output_dir.empty()) {
+    options.inputs = arguments;
     if (options.inputs.empty()) Reject("No input given");
     for (const std::string& input : options.inputs) {
-      options.outputs.push_back(XbNameInFolder(arguments[1], input));
+      options.outputs.push_back(XbNameInFolder(options.output_dir, input));
     }
     const std::string shared = SharedOutputProblem(options.inputs, options.outputs, "converted");
     if (!shared.empty()) Reject(shared);

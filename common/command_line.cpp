@@ -1,6 +1,7 @@
 #include "common/command_line.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,17 @@ struct CommandLineState {
 
 CommandLineState command_line;
 
-constexpr const char* HeadingText = "Options, before the program's own arguments:\n";
+constexpr const char* HeadingText = "Options:\n";
+// The options texts put every description at one column (24), its further lines too,
+// and an option too long for that column on a line of its own: the manual page's
+// generator reads an option's description that way.
 constexpr const char* RunTimeOptionsText =
-    "  --heap=BYTES     heap capacity, a positive decimal number (default 1073741824)\n"
-    "  --help           show this text\n"
-    "  --version        show the program's name and version\n"
-    "  --               ends the options\n";
+    "  --heap=BYTES          the heap the program budgets against, a positive decimal\n"
+    "                        number (default 1073741824)\n"
+    "  --help                show this text\n"
+    "  --version             show the program's name and version\n"
+    "  --                    end the options: every argument after it is a name, even\n"
+    "                        one that begins with -\n";
 
 void WriteOptionsText(FILE* stream) {
   std::fputs(HeadingText, stream);
@@ -39,20 +45,34 @@ void WriteOptionsText(FILE* stream) {
   ExitProgram(1);
 }
 
+[[noreturn]] void ShowHelp(const ProgramHelp& help) {
+  WriteLine("Usage: " + std::string(help.usage));
+  if (!help.about.empty()) {
+    WriteText(help.about);
+    WriteLineEnd();
+  }
+  WriteText(HeadingText);
+  if (command_line.more) WriteText(command_line.more->help);
+  WriteText(RunTimeOptionsText);
+  if (!help.examples.empty()) {
+    WriteLineEnd();
+    WriteText("Examples:\n");
+    WriteText(help.examples);
+  }
+  ExitProgram(0);
+}
+
+// `name` is a long option's name without its dashes, or "-L" for a letter option.
 void ApplyOption(const std::string& name, bool has_value, const std::string& value,
-                 std::string_view usage) {
+                 const ProgramHelp& help) {
   if (name == "help") {
     if (has_value) Reject("--help takes no value");
-    WriteLine("Usage: " + std::string(usage));
-    WriteText(HeadingText);
-    if (command_line.more) WriteText(command_line.more->help);
-    WriteText(RunTimeOptionsText);
-    ExitProgram(0);
+    ShowHelp(help);
   }
   if (name == "version") {
     if (has_value) Reject("--version takes no value");
     // The program's name is the first word of its command line.
-    WriteLine(std::string(usage.substr(0, usage.find(' '))) + " " XB_VERSION);
+    WriteLine(std::string(help.usage.substr(0, help.usage.find(' '))) + " " XB_VERSION);
     ExitProgram(0);
   }
   if (name == "heap") {
@@ -65,7 +85,21 @@ void ApplyOption(const std::string& name, bool has_value, const std::string& val
     if (!problem.empty()) Reject(problem);
     return;
   }
-  Reject("Unknown option --" + name);
+  Reject("Unknown option " + (name[0] == '-' ? name : "--" + name));
+}
+
+void ApplyLongOption(const std::string& argument, const ProgramHelp& help) {
+  const size_t equals = argument.find('=');
+  const bool has_value = equals != std::string::npos;
+  const std::string name = argument.substr(2, has_value ? equals - 2 : std::string::npos);
+  // "---L" is no way of writing the letter option -L.
+  if (name.empty() || name[0] == '-') Reject("Unknown option " + argument);
+  ApplyOption(name, has_value, has_value ? argument.substr(equals + 1) : std::string(), help);
+}
+
+bool TakesLetter(char letter) {
+  const char* letters = command_line.more ? command_line.more->letters_with_value : nullptr;
+  return letters != nullptr && std::strchr(letters, letter) != nullptr;
 }
 
 }  // namespace
@@ -84,24 +118,32 @@ std::string BadOptionValue(const std::string& name, const std::string& value) {
   return "Bad value for --" + name + ": \"" + value + "\"";
 }
 
-void ParseCommandLine(int argc, char** argv, std::string_view usage, const OptionGroup* more) {
+void ParseCommandLine(int argc, char** argv, const ProgramHelp& help, const OptionGroup* more) {
   command_line = CommandLineState{};
   command_line.more = more;
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (argument == "--") {
-      ++i;
-      break;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (options_ended || argument.size() < 2 || argument[0] != '-') {
+      command_line.arguments.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (argument[1] == '-') {
+      ApplyLongOption(argument, help);
+    } else if (!TakesLetter(argument[1])) {
+      Reject("Unknown option " + argument.substr(0, 2));
+    } else if (argument.size() > 2) {
+      ApplyOption(argument.substr(0, 2), true, argument.substr(2), help);
+    } else {
+      // The next argument is the value, whatever it looks like, as GNU tools take it.
+      const bool has_value = i + 1 < argc;
+      ApplyOption(argument, has_value, has_value ? argv[++i] : std::string(), help);
     }
-    if (argument.size() < 3 || argument.compare(0, 2, "--") != 0) break;
-    size_t equals = argument.find('=');
-    bool has_value = equals != std::string::npos;
-    std::string name = argument.substr(2, has_value ? equals - 2 : std::string::npos);
-    std::string value = has_value ? argument.substr(equals + 1) : std::string();
-    ApplyOption(name, has_value, value, usage);
   }
-  for (; i < argc; ++i) command_line.arguments.emplace_back(argv[i]);
+}
+
+void ParseCommandLine(int argc, char** argv, std::string_view usage, const OptionGroup* more) {
+  ParseCommandLine(argc, argv, ProgramHelp{usage, {}, {}}, more);
 }
 
 int64_t HeapOption() { return command_line.heap_bytes; }

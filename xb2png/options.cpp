@@ -67,6 +67,11 @@ bool TakeFormat(const std::string& text, Xb2pngOptions& options) {
 bool TakeOption(const std::string& name, bool has_value, const std::string& value,
                 std::string& problem) {
   Xb2pngOptions& options = Xb2png.Options;
+  if (name == "-o") {
+    if (value.empty()) problem = "-o needs a folder";
+    options.output_dir = value;
+    return true;
+  }
   if (name == "ice" || name == "blink-hidden") {
     if (has_value) problem = "--" + name + " takes no value";
     (name == "ice" ? options.ice : options.blink_hidden) = true;
@@ -106,7 +111,7 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
   return true;
 }
 
-constexpr OptionGroup Xb2pngOptionGroup{OptionsText, TakeOption};
+constexpr OptionGroup Xb2pngOptionGroup{OptionsText, TakeOption, "o"};
 
 // As the run time refuses a bad option: on standard error, exit code 1. The problem
 // may name inputs.
@@ -128,10 +133,8 @@ void ParseXb2pngCommandLine(int argc, char** argv) {
   Xb2pngOptions& options = Xb2png.Options;
   std::vector<std::string> arguments;
   for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));
-  if (!arguments.empty() && arguments[0] == "-o") {
-    if (arguments.size() < 2) Reject("-o needs a folder");
-    options.output_dir = arguments[1];
-    options.inputs.assign(arguments.begin() + 2, arguments.end());
+  if (!options.output_dir.empty()) {
+    options.inputs = arguments;
     if (options.inputs.empty()) Reject("No input given");
     for (const std::string& input : options.inputs) {
       options.outputs.push_back(PngNameInFolder(options.output_dir, input));

@@ -156,7 +156,7 @@ TEST(Memory, GetMemBeyondTheHeapStopsWithRuntimeError203) {
   EXPECT_THAT(too_big.out, MatchesRegex("Runtime error 203 at [0-9A-F]+\n"));
 }
 
-TEST(CommandLine, OptionsComeFirstAndOnlyTheRestAreArguments) {
+TEST(CommandLine, OptionsAnywhereBeforeTheEndOfOptionsAndOnlyTheRestAreArguments) {
   const struct {
     std::vector<std::string> arguments;
     const char* out;
@@ -170,7 +170,9 @@ TEST(CommandLine, OptionsComeFirstAndOnlyTheRestAreArguments) {
       {{"--heap=1000", "--", "params", "--scale=99"},
        "2 [params] [--scale=99]\ndisplay=0 keys=- snapshot= scale=0 free=1000\n"},
       {{"--display=terminal", "params", "--scale=3"},
-       "2 [params] [--scale=3]\ndisplay=2 keys=- snapshot= scale=0 free=1073741824\n"},
+       "1 [params]\ndisplay=2 keys=- snapshot= scale=3 free=1073741824\n"},
+      {{"params", "a", "--heap=5000", "-", "--", "--heap=1", "-x"},
+       "5 [params] [a] [-] [--heap=1] [-x]\ndisplay=0 keys=- snapshot= scale=0 free=5000\n"},
       {{"--heap=99999999999", "params"},
        "1 [params]\ndisplay=0 keys=- snapshot= scale=0 free=2147483647\n"},
   };
@@ -190,7 +192,8 @@ TEST(CommandLine, UnknownOptionOrBadValueListsTheOptionsAndExits1) {
       "--scale=0",   "--scale=17",
       "--scale=x",   "--help=1",
       "--snapshot=", "--heap=99999999999999999999",
-      "--version=2",
+      "--version=2", "-x",
+      "---heap=5",   "--=5",
   };
   for (const char* option : rejected) {
     RunResult run = Probe({option, "params"});

@@ -108,7 +108,7 @@ std::vector<GridCase> GridCases() {
       {"WidthLetters", Tiles({"00"}, 4000), {"wide"}, 2, invalid_width},
       {"WidthTrailingLetters", Tiles({"00"}, 4000), {"80x"}, 2, invalid_width},
       {"WidthZero", Tiles({"00"}, 4000), {"0"}, 2, invalid_width},
-      {"WidthNegative", Tiles({"00"}, 4000), {"-80"}, 2, invalid_width},
+      {"WidthNegative", Tiles({"00"}, 4000), {"--", "-80"}, 2, invalid_width},
       {"WidthAbove16Bits", Tiles({"00"}, 4000), {"65616"}, 2, invalid_width},
       {"WidthAboveLineCapacity", Tiles({"00"}, 64004), {"32002"}, 2, invalid_width},
       {"PictureWiderThanLineCapacity", Tiles({"00", "10"}, 32002), {"16001"}, 2, invalid_width},
