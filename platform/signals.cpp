@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -9,12 +10,14 @@
 
 namespace {
 
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 
 // Each set before the handler that reads it is installed, read only by the handlers.
 constexpr int MaxEndingUndos = 4;
 void (*ending_undos[MaxEndingUndos])() = {};
 volatile sig_atomic_t ending_undo_count = 0;
+void (*stop_handler)() = nullptr;
+void (*resume_handler)() = nullptr;
 void (*resize_handler)() = nullptr;
 
 void OnInterrupt(int) { BreakRaise(); }
@@ -34,6 +37,22 @@ void Install(int signal_number, void (*handler)(int)) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   sigaction(signal_number, &action, nullptr);
+}
+
+// The default action is taken in the middle: the process stops inside raise() and goes
+// on from there when continued.
+void OnStop(int) {
+  const int saved_errno = errno;
+  stop_handler();
+  Install(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  Install(SIGTSTP, OnStop);
+  resume_handler();
+  errno = saved_errno;
 }
 
 }  // namespace
@@ -58,6 +77,12 @@ void HoldEndingSignals(bool hold) {
   sigemptyset(&set);
   for (int signal_number : EndingSignals) sigaddset(&set, signal_number);
   sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+void OnStopSignal(void (*stop)(), void (*resume)()) {
+  stop_handler = stop;
+  resume_handler = resume;
+  Install(SIGTSTP, OnStop);
 }
 
 void OnResizeSignal(void (*handler)()) {

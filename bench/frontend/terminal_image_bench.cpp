@@ -1,7 +1,8 @@
 // The terminal front end in a pixel mode: from a change of the screen (what a key does)
 // to the new frame fully written to a pseudo-terminal that a reader drains, for kitty,
 // sixel and iTerm2 at 720x400 scaled twice to 1440x800; and an unchanged frame, which
-// must cost no bytes at all.
+// must cost no bytes at all. Beside the sixel frame, its two parts alone: the encoding
+// of the scaled frame, and the yardstick of writing a frame's bytes, made beforehand.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "common/screen_console.h"
+#include "frontend/terminal/sixel_image.h"
 #include "frontend/terminal/terminal_image.h"
 #include "pc/bios/video_bios.h"
 #include "pc/display_window.h"
@@ -103,8 +105,43 @@ void BM_UnchangedKittyFrame(benchmark::State& state) {
 void BM_UnchangedSixelFrame(benchmark::State& state) {
   ImageFrames(state, TerminalGraphics::Sixel, false);
 }
+// The report-like screen scaled to 1440x800, as the sixel frame sends it.
+void ScaledTextFrame(Frame& scaled) {
+  TextMode3();
+  FillText(1);
+  Frame frame;
+  RenderFrame(Vga(), true, false, frame);
+  ScaleFrame(frame, 2 * frame.width, 2 * frame.height, 2 * frame.width, 2 * frame.height, scaled);
+}
+
+void BM_EncodeSixelFrame(benchmark::State& state) {
+  Frame scaled;
+  ScaledTextFrame(scaled);
+  SixelWork work;
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    AppendSixelImage(scaled, work, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes_per_frame"] = static_cast<double>(out.size());
+}
+
+void BM_WriteSixelFrameBytes(benchmark::State& state) {
+  Frame scaled;
+  ScaledTextFrame(scaled);
+  SixelWork work;
+  std::string out;
+  AppendSixelImage(scaled, work, out);
+  DrainedPty pty;
+  for (auto _ : state) pty.WriteAll(out);
+  state.counters["bytes_per_frame"] = static_cast<double>(out.size());
+}
+
 BENCHMARK(BM_KeyToKittyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KeyToSixelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncodeSixelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteSixelFrameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KeyToItermFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnchangedKittyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnchangedSixelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

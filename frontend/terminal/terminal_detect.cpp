@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 
@@ -59,43 +60,63 @@ std::vector<int> Parameters(std::string_view text) {
   }
 }
 
-// One answer at the start of `text` (which starts with Esc): its length, or 0 when
-// `text` holds no complete answer there.
-size_t ParseReply(std::string_view text, QueryReplies& replies) {
-  if (text.size() >= 3 && text[1] == '_' && text[2] == 'G') {
-    const size_t end = text.find("\x1b\\", 3);
-    if (end == std::string_view::npos) return 0;
-    const std::string_view body = text.substr(3, end - 3);
-    const size_t colon = body.find(';');
-    if (colon != std::string_view::npos && body.substr(colon + 1) == "OK") replies.kitty = true;
-    return end + 2;
+// A string the terminal sends (APC, DCS, OSC) runs to its terminator; no reply this
+// long is sent, and a longer run is taken for keys.
+constexpr size_t LongestReply = 4096;
+
+// The string after `text`'s first two bytes, to ST (or BEL, for OSC), within the
+// first LongestReply bytes.
+ReplyScan ScanString(std::string_view text, bool bell_ends, size_t& length) {
+  const size_t limit = std::min(text.size(), LongestReply);
+  for (size_t i = 2; i < limit; ++i) {
+    if (bell_ends && text[i] == '\a') {
+      length = i + 1;
+      return ReplyScan::Reply;
+    }
+    if (text[i] != Esc) continue;
+    if (i + 1 == limit) break;
+    if (text[i + 1] != '\\') return ReplyScan::NotReply;
+    length = i + 2;
+    return ReplyScan::Reply;
   }
-  if (text.size() < 3 || text[1] != '[') return 0;
-  const bool private_marker = text[2] == '?';
-  size_t i = private_marker ? 3 : 2;
-  while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == ';')) ++i;
-  if (i >= text.size()) return 0;
+  return text.size() < LongestReply ? ReplyScan::Incomplete : ReplyScan::NotReply;
+}
+
+// The kitty graphics answer: "i=ID;OK" when the protocol is there.
+void ReadKittyReply(std::string_view body, QueryReplies& replies) {
+  const size_t colon = body.find(';');
+  if (colon != std::string_view::npos && body.substr(colon + 1) == "OK") replies.kitty = true;
+}
+
+// A control sequence: keys never carry a private marker ('?', '>', '=') and never end
+// in 't', which the window reports do.
+ReplyScan ScanControlSequence(std::string_view text, QueryReplies& replies, size_t& length) {
+  if (text.size() < 3) return ReplyScan::Incomplete;
+  const char marker = text[2];
+  const bool private_marker = marker == '?' || marker == '>' || marker == '=';
   const size_t first = private_marker ? 3 : 2;
+  size_t i = first;
+  while (i < text.size() && i < LongestReply && text[i] >= 0x20 && text[i] <= 0x3F) ++i;
+  if (i == LongestReply) return ReplyScan::NotReply;
+  if (i == text.size()) return ReplyScan::Incomplete;
+  const char final = text[i];
+  if (!private_marker && final != 't') return ReplyScan::NotReply;
+  length = i + 1;
   const std::vector<int> numbers = Parameters(text.substr(first, i - first));
-  if (private_marker && text[i] == 'c') {
+  if (marker == '?' && final == 'c') {
     replies.answered = true;
     for (size_t k = 1; k < numbers.size(); ++k) replies.sixel = replies.sixel || numbers[k] == 4;
-    return i + 1;
   }
   // The graphics attributes: item, status (0 when it answers), and the values.
-  if (private_marker && text[i] == 'S') {
-    if (numbers.size() == 4 && numbers[0] == 2 && numbers[1] == 0) {
-      replies.sixel_max_width = numbers[2];
-      replies.sixel_max_height = numbers[3];
-    }
-    return i + 1;
+  if (marker == '?' && final == 'S' && numbers.size() == 4 && numbers[0] == 2 && numbers[1] == 0) {
+    replies.sixel_max_width = numbers[2];
+    replies.sixel_max_height = numbers[3];
   }
-  if (!private_marker && text[i] == 't' && numbers.size() == 3 && numbers[0] == 4) {
+  if (!private_marker && numbers.size() == 3 && numbers[0] == 4) {
     replies.text_pixel_height = numbers[1];
     replies.text_pixel_width = numbers[2];
-    return i + 1;
   }
-  return 0;
+  return ReplyScan::Reply;
 }
 
 int64_t NowMs() {
@@ -106,22 +127,45 @@ int64_t NowMs() {
 
 }  // namespace
 
-const std::string_view TerminalQuery =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-    "\x1b[14t"
-    "\x1b[?2;1S"
-    "\x1b[c";
+std::string_view TerminalQuery(const std::vector<std::string>& environment) {
+  const std::string_view term = Variable(environment, "TERM");
+  const bool multiplexer = !Variable(environment, "TMUX").empty() ||
+                           !Variable(environment, "STY").empty() || term.substr(0, 4) == "tmux" ||
+                           term.substr(0, 6) == "screen";
+  if (multiplexer) return "\x1b[c";
+  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
+         "\x1b[14t"
+         "\x1b[?2;1S"
+         "\x1b[c";
+}
+
+ReplyScan ScanReply(std::string_view text, QueryReplies& replies, size_t& length) {
+  if (text.size() < 2) return ReplyScan::Incomplete;
+  switch (text[1]) {
+    case '[': return ScanControlSequence(text, replies, length);
+    case ']': return ScanString(text, true, length);
+    case 'P': return ScanString(text, false, length);
+    case '_': {
+      const ReplyScan scan = ScanString(text, false, length);
+      if (scan == ReplyScan::Reply && text.size() > 2 && text[2] == 'G') {
+        ReadKittyReply(text.substr(3, length - 5), replies);
+      }
+      return scan;
+    }
+    default: return ReplyScan::NotReply;
+  }
+}
 
 void ParseQueryReplies(std::string_view bytes, QueryReplies& replies, std::string& other) {
   replies = QueryReplies{};
   other.clear();
   size_t i = 0;
   while (i < bytes.size()) {
-    const size_t length = bytes[i] == Esc ? ParseReply(bytes.substr(i), replies) : 0;
-    if (length == 0) {
-      other.push_back(bytes[i++]);
-    } else {
+    size_t length = 0;
+    if (bytes[i] == Esc && ScanReply(bytes.substr(i), replies, length) == ReplyScan::Reply) {
       i += length;
+    } else {
+      other.push_back(bytes[i++]);
     }
   }
 }
@@ -154,11 +198,10 @@ ColourDepth ColoursFromEnvironment(const std::vector<std::string>& environment) 
   return ColourDepth::Colours256;
 }
 
-void QueryTerminal(int in_fd, int out_fd, int timeout_ms, QueryReplies& replies,
-                   std::string& other) {
+void QueryTerminal(int in_fd, int out_fd, std::string_view query, int timeout_ms,
+                   QueryReplies& replies, std::string& other) {
   replies = QueryReplies{};
   other.clear();
-  std::string_view query = TerminalQuery;
   while (!query.empty()) {
     const ssize_t n = ::write(out_fd, query.data(), query.size());
     if (n < 0 && errno == EINTR) continue;

@@ -20,23 +20,32 @@ struct QueryReplies {
   int sixel_max_height = 0;
 };
 
-// Asks for the kitty graphics acknowledgement, the text area's pixel size, the largest
-// sixel image and the device attributes, in that order: every terminal answers the
-// last, so it closes the answers.
-extern const std::string_view TerminalQuery;
+// What the terminal `environment` describes is asked: the kitty graphics
+// acknowledgement, the text area's pixel size, the largest sixel image and the device
+// attributes, in that order, for every terminal answers the last, so it closes the
+// answers. Inside tmux and screen only the device attributes, which they answer
+// themselves: the rest they do not pass on, and they take the kitty query for a title.
+std::string_view TerminalQuery(const std::vector<std::string>& environment);
+
+// What `text`, which starts with Esc, begins with: one of a terminal's replies (to the
+// query or to anything else: APC, DCS and OSC strings, control sequences with a private
+// marker, window reports), the start of one, or something else (a key). On Reply its
+// `length` bytes are what it says, noted in `replies`.
+enum class ReplyScan { Reply, Incomplete, NotReply };
+ReplyScan ScanReply(std::string_view text, QueryReplies& replies, size_t& length);
 
 // Reads the answers out of the bytes that came back so far; `other` gets every byte that
-// is not part of an answer (keys typed meanwhile), in order.
+// is not part of an answer (keys typed meanwhile, an answer still incomplete), in order.
 void ParseQueryReplies(std::string_view bytes, QueryReplies& replies, std::string& other);
 
 // `environment` is a list of NAME=VALUE strings. Auto when the environment leaves it open.
 TerminalGraphics GraphicsFromEnvironment(const std::vector<std::string>& environment);
 ColourDepth ColoursFromEnvironment(const std::vector<std::string>& environment);
 
-// Sends the query to `out_fd` and reads answers from `in_fd` until the device attributes
+// Sends `query` to `out_fd` and reads answers from `in_fd` until the device attributes
 // arrive or `timeout_ms` passes; `other` as for ParseQueryReplies.
-void QueryTerminal(int in_fd, int out_fd, int timeout_ms, QueryReplies& replies,
-                   std::string& other);
+void QueryTerminal(int in_fd, int out_fd, std::string_view query, int timeout_ms,
+                   QueryReplies& replies, std::string& other);
 
 // The process's environment as NAME=VALUE strings.
 std::vector<std::string> ProcessEnvironment();

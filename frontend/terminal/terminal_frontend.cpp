@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <exception>
 
 #include "common/console.h"
 #include "common/runtime.h"
@@ -33,6 +35,10 @@ constexpr int IdleWakeMs = 500;
 // How long a terminal may take to answer the detection query: one that never answers
 // costs this once.
 constexpr int QueryTimeoutMs = 250;
+// The answers of one that misses that deadline are read and dropped as they come; those
+// still out at the end are waited for this long after the query, so that the shell
+// never reads them.
+constexpr int ReplyDrainMs = 1000;
 // Images blink slower than the adapter (the cursor turns at each step, text every two),
 // and a terminal gets at least four times the last image's writing time to itself
 // between images, so a slow terminal or link is never flooded. Steps are counted, not
@@ -48,6 +54,9 @@ struct TerminalState {
   int image_max_width = 0;  // the largest sixel image it shows, when it said so
   int image_max_height = 0;
   TerminalInput input;
+  int64_t query_ms = 0;  // when the terminal was asked
+  // It was asked, and the device attributes had not come by the deadline.
+  bool replies_awaited = false;
   std::vector<ScriptedKey> keys;
   TerminalScratch scratch;
   TerminalView view;
@@ -71,12 +80,17 @@ TerminalState& Terminal() {
 }
 
 // What signal handlers touch lives outside the state struct, set up before they are
-// installed: the saved terminal mode and the bytes that undo the drawing.
+// installed: the saved terminal mode and the bytes that undo the drawing, and for the
+// way back from a stop the raw mode and the bytes that set images up.
 struct RestoreData {
   termios saved_mode;
   char sequence[128];
   volatile std::sig_atomic_t length;
-  volatile std::sig_atomic_t raw;  // 1 while the terminal is in raw mode
+  volatile std::sig_atomic_t raw;      // 1 while the terminal is in raw mode
+  volatile std::sig_atomic_t stopped;  // 1 while it is given back for a stop
+  termios raw_mode;
+  char set_up[128];
+  std::sig_atomic_t set_up_length;
 };
 RestoreData restore_data;
 volatile std::sig_atomic_t resized = 0;
@@ -97,6 +111,35 @@ void RestoreTerminal() {
   restore_data.raw = 0;
   WriteAll(restore_data.sequence, static_cast<size_t>(restore_data.length));
   tcsetattr(STDIN_FILENO, TCSADRAIN, &restore_data.saved_mode);
+}
+
+// Safe in a signal handler, as RestoreTerminal.
+void StopTerminal() {
+  if (!restore_data.raw) return;
+  RestoreTerminal();
+  restore_data.stopped = 1;
+}
+
+// Back from a stop: raw mode and the image set-up again, and the whole screen drawn
+// anew, over whatever was written meanwhile, as soon as the wait it interrupted looks.
+// Safe in a signal handler.
+void ResumeTerminal() {
+  if (!restore_data.stopped) return;
+  restore_data.stopped = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &restore_data.raw_mode);
+  WriteAll(restore_data.set_up, static_cast<size_t>(restore_data.set_up_length));
+  restore_data.raw = 1;
+  resized = 1;
+}
+
+std::terminate_handler run_time_terminate = nullptr;
+
+// An exception nobody catches (no memory left for a frame) ends the run: the terminal is
+// given back before the run time's message, so that the message stays readable.
+void OnTerminate() {
+  RestoreTerminal();
+  if (run_time_terminate) run_time_terminate();
+  std::abort();
 }
 
 // Images removed and their modes undone, plain colours and a visible cursor, on the
@@ -128,7 +171,8 @@ TerminalGeometry Geometry(const TerminalState& t) {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     geometry = TerminalGeometry{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
   }
-  if (geometry.pixel_width == 0 || geometry.pixel_height == 0) {
+  if (!PlausiblePixels(geometry.columns, geometry.rows, geometry.pixel_width,
+                       geometry.pixel_height)) {
     geometry.pixel_width = geometry.columns * t.cell_width;
     geometry.pixel_height = geometry.rows * t.cell_height;
   }
@@ -203,32 +247,27 @@ int64_t NextBlinkMs(const TerminalState& t) {
   return t.image_done_ms + std::max(ImagePhaseMs, ImageWriteShare * t.image_write_ms);
 }
 
-// An arrow key moves the view too, so that a picture scrolled on a screen taller or
-// wider than the terminal shows the lines it reaches (and a screen the program does not
-// scroll can still be seen whole).
-void FollowArrow(TerminalState& t, BiosKey key) {
-  if (key.ascii != 0 && key.ascii != 0xE0) return;
-  if (key.scan == ScanUp) PanView(t.view, -1, 0);
-  if (key.scan == ScanDown) PanView(t.view, 1, 0);
-  if (key.scan == ScanLeft) PanView(t.view, 0, -1);
-  if (key.scan == ScanRight) PanView(t.view, 0, 1);
-}
-
+// A key moves the view of a text screen drawn as cells too (FollowKey), so that a
+// picture scrolled on a screen taller or wider than the terminal shows the lines it
+// reaches, and a screen the program does not scroll can still be seen whole.
 void HandOverKeys(TerminalState& t) {
+  bool paged = false;
   for (const ScriptedKey& key : t.keys) {
     if (key.ctrl_break) {
       BreakRaise();
-    } else {
-      FollowArrow(t, key.key);
+    } else if (t.image_drawn || FollowKey(t.view, t.scratch.text, key.key)) {
       KeyboardPush(key.key);
+    } else {
+      paged = true;
     }
   }
   t.keys.clear();
   if (t.input.pan_rows != 0 || t.input.pan_columns != 0) {
     PanView(t.view, t.input.pan_rows, t.input.pan_columns);
     t.input.pan_rows = t.input.pan_columns = 0;
-    Present(t);
+    paged = true;
   }
+  if (paged) Present(t);
 }
 
 // Reads what standard input holds now, waiting at most `timeout_ms` (-1: no limit).
@@ -281,6 +320,25 @@ void WaitForKey() {
   if (t.input_ended && KeyboardEmpty()) KeyboardPush(EscKey);
 }
 
+// Reads and drops what a terminal that answered the query late still sends.
+void DrainReplies(TerminalState& t) {
+  if (!t.replies_awaited) return;
+  std::vector<ScriptedKey> dropped;
+  while (!t.input.replies.answered) {
+    const int64_t left = t.query_ms + ReplyDrainMs - NowMs();
+    if (left <= 0) return;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&fd, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    char bytes[256];
+    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    FeedTerminalInput(t.input, std::string_view(bytes, static_cast<size_t>(n)), dropped);
+  }
+}
+
 // The last screen is drawn before the terminal is given back, as cells where it is text
 // so that it stays readable once the images are gone; text written after this (a
 // run-time error report, "^C") goes to standard output as plain lines.
@@ -288,15 +346,18 @@ void ShutDownTerminal() {
   TerminalState& t = Terminal();
   if (ReadTextCells(Vga(), t.scratch.text)) t.graphics = TerminalGraphics::Cells;
   Present(t);
+  DrainReplies(t);
   RestoreTerminal();
   ConsoleSetStdoutCopy(true);
   CloseTerminalImage(t.image);
 }
 
-// A waiting poll wakes up on a resize and redraws.
+// A waiting poll wakes up on a resize or a resume and redraws.
 void InstallSignalHandlers() {
   OnEndingSignals(RestoreTerminal);
+  OnStopSignal(StopTerminal, ResumeTerminal);
   OnResizeSignal(MarkResized);
+  run_time_terminate = std::set_terminate(OnTerminate);
 }
 
 }  // namespace
@@ -309,17 +370,21 @@ void ChooseGraphics(TerminalState& t, const PlatformOptions& options,
   if (graphics == TerminalGraphics::Auto) graphics = GraphicsFromEnvironment(environment);
   winsize size{};
   const bool pixels_known =
-      ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
+      ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+      PlausiblePixels(size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel);
   const bool ask =
       graphics == TerminalGraphics::Auto ||
       ((PixelMode(graphics) || graphics == TerminalGraphics::Symbols) && !pixels_known);
   if (ask) {
     QueryReplies replies;
     std::string other;
-    QueryTerminal(STDIN_FILENO, STDOUT_FILENO, QueryTimeoutMs, replies, other);
+    t.query_ms = NowMs();
+    QueryTerminal(STDIN_FILENO, STDOUT_FILENO, TerminalQuery(environment), QueryTimeoutMs, replies,
+                  other);
+    t.replies_awaited = !replies.answered;
     FeedTerminalInput(t.input, other, t.keys);
-    if (replies.text_pixel_width > 0 && replies.text_pixel_height > 0 && size.ws_col > 0 &&
-        size.ws_row > 0) {
+    if (PlausiblePixels(size.ws_col, size.ws_row, replies.text_pixel_width,
+                        replies.text_pixel_height)) {
       t.cell_width = replies.text_pixel_width / size.ws_col;
       t.cell_height = replies.text_pixel_height / size.ws_row;
     }
@@ -355,6 +420,7 @@ bool StartTerminal(const PlatformOptions& options, std::string& error) {
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | ISTRIP | BRKINT);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  restore_data.raw_mode = raw;
   PrepareRestoreSequence(std::string(), 0);
   ConsoleSetStdoutCopy(false);
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
@@ -374,6 +440,9 @@ bool StartTerminal(const PlatformOptions& options, std::string& error) {
     }
     const std::string set_up = TerminalImageSetUp(t.image);
     WriteAll(set_up.data(), set_up.size());
+    const size_t kept = std::min(set_up.size(), sizeof restore_data.set_up);
+    std::copy_n(set_up.data(), kept, restore_data.set_up);
+    restore_data.set_up_length = static_cast<std::sig_atomic_t>(kept);
     PrepareRestoreSequence(TerminalImageRestore(t.image), 0);
   }
   InstallSignalHandlers();

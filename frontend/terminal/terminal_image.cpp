@@ -22,8 +22,8 @@ int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 void CellSize(const TerminalGeometry& terminal, int& cell_width, int& cell_height) {
   cell_width = DefaultCellWidth;
   cell_height = DefaultCellHeight;
-  if (terminal.pixel_width >= terminal.columns && terminal.pixel_height >= terminal.rows &&
-      terminal.columns > 0 && terminal.rows > 0) {
+  if (PlausiblePixels(terminal.columns, terminal.rows, terminal.pixel_width,
+                      terminal.pixel_height)) {
     cell_width = terminal.pixel_width / terminal.columns;
     cell_height = terminal.pixel_height / terminal.rows;
   }
@@ -168,13 +168,18 @@ void AppendChafaImage(TerminalImage& image, std::string& out) {
 
 }  // namespace
 
+bool PlausiblePixels(int columns, int rows, int pixel_width, int pixel_height) {
+  return columns > 0 && rows > 0 && pixel_width >= columns && pixel_height >= rows &&
+         pixel_width / columns <= LargestCell && pixel_height / rows <= LargestCell;
+}
+
 ImagePlacement PlaceFrame(int frame_width, int frame_height, const TerminalGeometry& terminal,
                           int max_width, int max_height, bool reserve_last_row) {
   ImagePlacement placement;
   CellSize(terminal, placement.cell_width, placement.cell_height);
   const int rows = std::max(1, terminal.rows - (reserve_last_row ? 1 : 0));
-  int area_width = terminal.columns * placement.cell_width;
-  int area_height = rows * placement.cell_height;
+  int area_width = std::min(terminal.columns * placement.cell_width, LargestImageSide);
+  int area_height = std::min(rows * placement.cell_height, LargestImageSide);
   if (max_width > 0) area_width = std::min(area_width, max_width);
   if (max_height > 0) area_height = std::min(area_height, max_height);
   const int factor = std::min(area_width / frame_width, area_height / frame_height);
@@ -237,6 +242,7 @@ void OpenTerminalImage(TerminalImage& image, TerminalGraphics mode, ColourDepth 
                        const std::vector<std::string>& environment) {
   CloseTerminalImage(image);
   image.mode = mode;
+  image.kitty_sent = false;
   image.depth = depth;
   std::vector<gchar*> envp;
   for (const std::string& entry : environment) envp.push_back(const_cast<gchar*>(entry.c_str()));
@@ -290,6 +296,7 @@ void AppendImage(TerminalImage& image, const Frame& frame, const TerminalGeometr
     case TerminalGraphics::Kitty:
       out += KittyDeleteAll;
       AppendKittyImage(image, out);
+      image.kitty_sent = true;
       return;
     case TerminalGraphics::Iterm: AppendItermImage(image, out); return;
     case TerminalGraphics::Sixel: AppendChafaImage(image, out); return;
@@ -314,7 +321,9 @@ void AppendTerminalFrame(TerminalImage& image, Frame& frame, const TerminalGeome
       frame.height == image.shown.height && frame.pixels == image.shown.pixels) {
     return;
   }
-  if (full || !same_terminal) out += "\x1b[0m\x1b[2J";
+  // A frame of another size may cover less than the last: nothing of that may stay.
+  const bool same_size = frame.width == image.shown.width && frame.height == image.shown.height;
+  if (full || !same_terminal || !same_size) out += "\x1b[0m\x1b[2J";
   AppendImage(image, frame, terminal, out);
   std::swap(image.shown, frame);
   image.shown_geometry = terminal;
@@ -330,7 +339,9 @@ std::string TerminalImageSetUp(const TerminalImage& image) {
 }
 
 std::string TerminalImageRestore(const TerminalImage& image) {
-  if (image.mode == TerminalGraphics::Kitty) return KittyDeleteAll;
+  // Only a terminal that was sent kitty images is sent their removal: others may show
+  // it as text.
+  if (image.kitty_sent) return KittyDeleteAll;
   if (image.mode != TerminalGraphics::Sixel) return std::string();
   char sequence[CHAFA_TERM_SEQ_LENGTH_MAX + 1];
   char* end = chafa_term_info_emit_enable_sixel_scrolling(image.info, sequence);

@@ -26,6 +26,16 @@ struct TerminalGeometry {
   int pixel_height = 0;
 };
 
+// No image is made larger than this either way, whatever the terminal's size: a
+// 720x400 frame still fills a 7680x4320 screen eleven times over.
+constexpr int LargestImageSide = 8192;
+
+// Whether a text area of `columns` x `rows` cells can be `pixel_width` x `pixel_height`
+// pixels: each cell at least a pixel, and at most LargestCell, each way. A terminal
+// (or a kernel's window size) that tells another size is taken as not telling.
+constexpr int LargestCell = 256;
+bool PlausiblePixels(int columns, int rows, int pixel_width, int pixel_height);
+
 // Where the frame goes: `width` x `height` pixels at the top left of `columns` x `rows`
 // cells of `cell_width` x `cell_height` pixels, the rest black.
 struct ImagePlacement {
@@ -52,6 +62,7 @@ struct TerminalImage {
   std::vector<uint8_t> png;  // kitty and iTerm2: the scaled frame as PNG
   std::vector<uint8_t> rgb;  // chafa's: the scaled frame as packed RGB
   SixelWork sixel;
+  bool kitty_sent = false;   // kitty images were sent, which the restore sequence removes
   bool shown_valid = false;  // `shown` is what the terminal shows (cells drawn since: false)
   Frame shown;
   TerminalGeometry shown_geometry;  // the terminal `shown` was drawn for
@@ -59,8 +70,8 @@ struct TerminalImage {
 
 // The placement of a frame in a pixel mode: the largest whole factor that fits, or the
 // largest size that fits when the frame is bigger than the terminal (or than
-// `max_width` x `max_height`, when not 0). `reserve_last_row` keeps the bottom row free,
-// for protocols that move the cursor below the image.
+// `max_width` x `max_height`, when not 0, or than LargestImageSide). `reserve_last_row`
+// keeps the bottom row free, for protocols that move the cursor below the image.
 ImagePlacement PlaceFrame(int frame_width, int frame_height, const TerminalGeometry& terminal,
                           int max_width, int max_height, bool reserve_last_row);
 
@@ -77,8 +88,8 @@ void CloseTerminalImage(TerminalImage& image);
 
 // Appends what brings the terminal to `frame`, drawn from its top left: nothing when it
 // shows that frame already at the same terminal size, else the image, earlier images
-// removed, on a cleared screen when `full`, when the size changed or when cells were
-// drawn since. `frame` becomes `image.shown` (the two are swapped).
+// removed, on a cleared screen when `full`, when the terminal's or the frame's size
+// changed or when cells were drawn since. `frame` becomes `image.shown` (the two are swapped).
 void AppendTerminalFrame(TerminalImage& image, Frame& frame, const TerminalGeometry& terminal,
                          bool full, std::string& out);
 

@@ -149,6 +149,12 @@ void Parse(TerminalInput& input, bool flush, std::vector<ScriptedKey>& keys) {
       continue;
     }
     size_t length = 0;
+    const ReplyScan reply = ScanReply(text.substr(i), input.replies, length);
+    if (reply == ReplyScan::Reply) {
+      i += length;
+      continue;
+    }
+    if (reply == ReplyScan::Incomplete && !flush) break;
     bool found = false;
     BiosKey key{};
     const Sequence sequence = ParseEscape(text.substr(i), input, length, found, key);

@@ -160,6 +160,7 @@ void ComposeTerminalPicture(const VgaAdapter& vga, int terminal_columns, int ter
     ComposeText(scratch.text, view, picture);
     return;
   }
+  LeaveScreen(view);
   RenderFrame(vga, true, false, scratch.frame);
   ComposeGraphics(scratch.frame, terminal_columns, terminal_rows, picture);
 }

@@ -3,12 +3,19 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
-#include "common/keys.h"
+#include "common/console.h"
+#include "common/outside_text.h"
+#include "common/runtime.h"
+#include "common/screen_console.h"
 #include "frontend/pc_keys.h"
 #include "frontend/window/window_keys.h"
+#include "pc/render/render.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -25,19 +32,11 @@ constexpr int MinimumHeight = 200;
 constexpr int BorderTries = 5;
 constexpr uint32_t BorderWaitMs = 10;
 
-// The adapter's frame as the program last drew it.
-struct ShownFrame {
-  const uint32_t* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-};
-
 struct WindowState {
-  const WindowHost* host = nullptr;  // all the module knows of the program
-  SDL_Window* window = nullptr;      // null once closed
+  SDL_Window* window = nullptr;  // null once closed
   bool closed = false;
   int requested_scale = 0;  // --scale, or 0 for the largest that fits
-  ShownFrame frame;
+  Frame frame;
   int sized_width = 0;  // the frame size the window was last sized for
   int sized_height = 0;
   int asked_width = 0;  // the window size last set here
@@ -65,7 +64,7 @@ uint32_t MsToNextPhase(uint64_t ms) {
 }
 
 // The largest whole scale at which the frame fits in `width` x `height`, at least 1.
-int FitScale(const ShownFrame& frame, int width, int height) {
+int FitScale(const Frame& frame, int width, int height) {
   return std::max(1, std::min(width / frame.width, height / frame.height));
 }
 
@@ -138,16 +137,11 @@ void ShowWindow(WindowState& w) {
   SizeWindowForFrame(w, true);
 }
 
-void DrawFrame(WindowState& w, bool blink_visible, bool cursor_visible) {
-  w.frame.pixels =
-      w.host->render_frame(blink_visible, cursor_visible, &w.frame.width, &w.frame.height);
-}
-
 void Present(WindowState& w) {
   if (!w.window) return;
   const uint64_t now = SDL_GetTicks64();
   const uint64_t phase = CursorPhase(now);
-  DrawFrame(w, phase % 4 < 2, phase % 2 == 0);
+  RenderFrame(Vga(), phase % 4 < 2, phase % 2 == 0, w.frame);
   w.last_present_ms = now;
   w.presented_phase = phase;
   w.needs_present = false;
@@ -160,10 +154,9 @@ void Present(WindowState& w) {
   w.sized_width = w.frame.width;
   w.sized_height = w.frame.height;
   SDL_Surface* target = SDL_GetWindowSurface(w.window);
-  // A blit only reads its source.
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(w.frame.pixels), w.frame.width, w.frame.height, 32, w.frame.width * 4,
-      SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(w.frame.pixels.data(), w.frame.width, w.frame.height, 32,
+                                         w.frame.width * 4, SDL_PIXELFORMAT_RGB888);
   if (!target || !source) {
     SDL_FreeSurface(source);
     return;
@@ -183,8 +176,6 @@ void ToggleFullscreen(WindowState& w) {
   SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   w.needs_present = true;
 }
-
-void PushKey(WindowState& w, BiosKey key) { w.host->push_key(key.ascii, key.scan); }
 
 void CloseWindow(WindowState& w) {
   if (!w.window) return;
@@ -214,17 +205,17 @@ void HandleEvent(WindowState& w, const SDL_Event& event) {
     case SDL_KEYDOWN: {
       BiosKey key{};
       const WindowKeyAction action = MapWindowKey(event.key.keysym, key);
-      if (action == WindowKeyAction::Break) w.host->raise_break();
-      if (action == WindowKeyAction::Key) PushKey(w, key);
+      if (action == WindowKeyAction::Break) BreakRaise();
+      if (action == WindowKeyAction::Key) KeyboardPush(key);
       if (action == WindowKeyAction::Fullscreen && !event.key.repeat) ToggleFullscreen(w);
       break;
     }
     case SDL_MOUSEWHEEL: {
-      if (!w.host->wheel_scrolls()) break;
+      if (!WheelScrolls()) break;
       int notches = event.wheel.y;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       const BiosKey key = ExtendedKey(notches > 0 ? ScanUp : ScanDown);
-      for (int i = 0; i < WheelLines * std::abs(notches); ++i) PushKey(w, key);
+      for (int i = 0; i < WheelLines * std::abs(notches); ++i) KeyboardPush(key);
       break;
     }
     default: break;
@@ -237,9 +228,9 @@ void PumpEvents(WindowState& w) {
 }
 
 // Console text goes to the emulated screen; the window catches up now and then.
-void WindowPutText(const char* text, size_t length) {
+void WindowPutText(std::string_view text) {
+  ScreenPutText(text);
   WindowState& w = Window();
-  w.host->put_screen_text(text, length);
   if (!w.window || SDL_GetTicks64() - w.last_present_ms < PresentIntervalMs) return;
   PumpEvents(w);
   Present(w);
@@ -249,7 +240,7 @@ void WindowPutText(const char* text, size_t length) {
 void WaitForKey() {
   WindowState& w = Window();
   Present(w);
-  while (!w.closed && w.host->keyboard_empty() && !w.host->break_pending()) {
+  while (!w.closed && KeyboardEmpty() && !BreakPending()) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(MsToNextPhase(SDL_GetTicks64())))) {
       HandleEvent(w, event);
@@ -257,7 +248,25 @@ void WaitForKey() {
     }
     if (w.needs_present || CursorPhase(SDL_GetTicks64()) != w.presented_phase) Present(w);
   }
-  if (w.closed && w.host->keyboard_empty()) PushKey(w, EscKey);
+  if (w.closed && KeyboardEmpty()) KeyboardPush(EscKey);
+}
+
+// What the user can check: the display server names the environment gives.
+std::string NoDisplayServerReason() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (value && *value) named += std::string(" at ") + variable + "=" + value;
+  }
+  return "no display server could be reached" + (named.empty() ? " (DISPLAY is not set)" : named);
+}
+
+// "vistrel - ART.XB": the program and the base name of the file it was given, shown as
+// on the console.
+std::string WindowTitle() {
+  std::string title = program_invocation_short_name;
+  if (ParamCount() >= 1) title += " - " + std::filesystem::path(ParamStr(1)).filename().string();
+  return ShownName(title);
 }
 
 void ShutDownWindow() {
@@ -267,31 +276,32 @@ void ShutDownWindow() {
 
 }  // namespace
 
-WindowStart OpenWindow(const WindowHost& host, const char* title, int scale, std::string& error) {
+bool StartWindow(const PlatformOptions& options, std::string& error) {
   // The platform's own SIGINT handler raises Ctrl-Break; SDL must not replace it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
-    return WindowFailed;
+    return false;
   }
   // Without a display server SDL settles for a driver that shows nothing; a window
   // there would wait for keys nobody can type.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+    error = NoDisplayServerReason();
     SDL_Quit();
-    return WindowNoDisplayServer;
+    return false;
   }
   WindowState& w = Window();
-  w.host = &host;
-  w.requested_scale = scale;
-  DrawFrame(w, true, true);
-  w.window = SDL_CreateWindow(
-      title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w.frame.width, MinimumWidth),
-      std::max(w.frame.height, MinimumHeight), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  w.requested_scale = options.scale;
+  RenderFrame(Vga(), true, true, w.frame);
+  w.window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(w.frame.width, MinimumWidth),
+                              std::max(w.frame.height, MinimumHeight),
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!w.window) {
     error = SDL_GetError();
     SDL_Quit();
-    return WindowFailed;
+    return false;
   }
   SDL_SetWindowMinimumSize(w.window, MinimumWidth, MinimumHeight);
   // The first surface may make the window system create the window anew; done while
@@ -299,8 +309,8 @@ WindowStart OpenWindow(const WindowHost& host, const char* title, int scale, std
   SDL_GetWindowSurface(w.window);
   w.closed = false;
   SDL_StopTextInput();
-  host.set_screen_sink(WindowPutText);
-  host.set_key_waiter(WaitForKey);
-  host.at_program_exit(ShutDownWindow);
-  return WindowOpened;
+  ConsoleSetScreenSink(WindowPutText);
+  KeyboardSetWaiter(WaitForKey);
+  AtProgramExit(ShutDownWindow);
+  return true;
 }

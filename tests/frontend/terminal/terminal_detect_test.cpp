@@ -58,6 +58,11 @@ TEST(TerminalDetectTest, RepliesAreReadOutAndKeysTypedMeanwhileKept) {
        ""},
       {"q\x1b[?62;4", false, false, false, 0, 0, 0, 0, "q\x1b[?62;4"},  // not complete yet
       {"x\x1b[Ay\x1b[?64;4c", true, false, true, 0, 0, 0, 0, "x\x1b[Ay"},
+      // Replies to what others asked: OSC to BEL, DCS, secondary attributes; dropped.
+      {"\x1b]11;rgb:0/0/0\a\x1bP1$r0m\x1b\\\x1b[>1;10;0cq", false, false, false, 0, 0, 0, 0, "q"},
+      // No reply is that long: it is kept as typed.
+      {"\x1b_G" + std::string(5000, 'A') + "\x1b\\", false, false, false, 0, 0, 0, 0,
+       "\x1b_G" + std::string(5000, 'A') + "\x1b\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.other);
@@ -72,6 +77,26 @@ TEST(TerminalDetectTest, RepliesAreReadOutAndKeysTypedMeanwhileKept) {
     EXPECT_EQ(replies.sixel_max_width, c.sixel_width);
     EXPECT_EQ(replies.sixel_max_height, c.sixel_height);
     EXPECT_EQ(other, c.other);
+  }
+}
+
+TEST(TerminalDetectTest, InsideTmuxAndScreenOnlyTheDeviceAttributesAreAsked) {
+  struct Case {
+    std::vector<std::string> environment;
+    bool whole_query;
+  };
+  const Case cases[] = {
+      {{"TERM=xterm-256color"}, true},
+      {{"TERM=tmux-256color"}, false},
+      {{"TERM=screen.xterm-256color"}, false},
+      {{"TERM=xterm-256color", "TMUX=/tmp/tmux-0/default,1,0"}, false},
+      {{"TERM=xterm-256color", "STY=1.pts-0.host"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment.back());
+    const std::string_view query = TerminalQuery(c.environment);
+    EXPECT_EQ(query.substr(query.size() - 3), "\x1b[c");
+    EXPECT_EQ(query.find("\x1b_G") != std::string_view::npos, c.whole_query);
   }
 }
 

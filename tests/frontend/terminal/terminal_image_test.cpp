@@ -2,6 +2,8 @@
 // a pseudo-terminal, decoded here, and compared with the headless snapshots of the same
 // screens, scaled by the factor the terminal's pixel size allows.
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -107,6 +109,93 @@ TEST_P(TerminalImageTest, EveryScreenIsTheSnapshotScaled) {
   }
   TypeOnPty(viewer, "\x1b\x1b");
   EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
+}
+
+// Pixel sizes that no terminal has, from the kernel or in the answer, are taken as not
+// told (the adapter's own cell, 8 x 16, then holds the 720 x 400 menu once); a real size
+// past LargestImageSide still makes no image larger than that.
+TEST(TerminalImageSize, ImplausiblePixelSizesAreNotTakenAndImagesAreBounded) {
+  constexpr int LargestImageSide = 8192;
+  struct Case {
+    const char* name;
+    int columns, rows, pixel_width, pixel_height;
+    std::string answer;  // to the query, which is sent when the kernel tells no size
+    int width, height;   // the image drawn
+  };
+  const Case cases[] = {
+      {"kernel's 65535 x 65535 window", 90, 50, 65535, 65535, "\x1b[?62;22c", 720, 400},
+      {"answered 100000 x 100000", 90, 50, 0, 0, "\x1b[4;100000;100000t\x1b[?62;22c", 720, 400},
+      {"16000 x 16000 of 16 x 16 cells", 1000, 1000, 16000, 16000, "", 720 * 11, 400 * 11},
+  };
+  TempDir dir;
+  const std::string picture = dir.File("font.xb");
+  WriteWholeFile(picture, CustomFontPicture());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyProgram viewer;
+    ASSERT_TRUE(StartOnPty(
+        viewer, {XB_VISTREL_BIN, "--display=terminal", "--terminal-graphics=kitty", picture},
+        {"TERM=xterm-256color"}, c.columns, c.rows, c.pixel_width, c.pixel_height));
+    if (!c.answer.empty()) {
+      ASSERT_TRUE(ReadPtyUntil(
+          viewer, [](const std::string& out) { return out.find("\x1b[c") != std::string::npos; },
+          5000));
+      TypeOnPty(viewer, c.answer);
+    }
+    // The menu's image, after those of the screen as the run starts.
+    size_t offset = 0;
+    RgbImage image;
+    std::string sizes;
+    ReadPtyUntil(
+        viewer,
+        [&](const std::string& out) {
+          while (NextKittyImage(out, offset, image)) {
+            sizes += ' ';
+            sizes += std::to_string(image.width);
+            sizes += 'x';
+            sizes += std::to_string(image.height);
+            EXPECT_LE(image.width, LargestImageSide);
+            EXPECT_LE(image.height, LargestImageSide);
+            if (image.width == c.width && image.height == c.height) return true;
+          }
+          return false;
+        },
+        20000);
+    EXPECT_EQ(image.width, c.width) << sizes;
+    EXPECT_EQ(image.height, c.height) << sizes;
+    TypeOnPty(viewer, "\x1b");
+    EXPECT_EQ(WaitPtyProgram(viewer, 20), 0);
+  }
+}
+
+// A frame that finds no memory ends the run through std::terminate: the terminal is
+// given back (raw mode off, images removed, the cursor on) before the run time's
+// message, which so stays readable, and the run ends as an abort.
+TEST(TerminalImageSize, NoMemoryForAFrameGivesTheTerminalBackBeforeTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
+#endif
+  if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+  TempDir dir;
+  const std::string picture = dir.File("font.xb");
+  WriteWholeFile(picture, CustomFontPicture());
+  PtyProgram viewer;
+  // 128 MiB: room for the program, not for the menu's 7920 x 4400 image.
+  ASSERT_TRUE(StartOnPty(viewer,
+                         {"/usr/bin/prlimit", "--as=134217728", XB_VISTREL_BIN,
+                          "--display=terminal", "--terminal-graphics=kitty", picture},
+                         {"TERM=xterm-256color"}, 1000, 1000, 16000, 16000));
+  ReadPtyUntil(
+      viewer, [](const std::string& out) { return out.find("what()") != std::string::npos; },
+      20000);
+  termios mode{};
+  ASSERT_EQ(tcgetattr(viewer.master, &mode), 0);
+  EXPECT_EQ(WaitPtyProgram(viewer, 10), -1) << "an abort";
+  EXPECT_TRUE((mode.c_lflag & ICANON) && (mode.c_lflag & ECHO));
+  const size_t message = viewer.output.find("terminate called");
+  ASSERT_NE(message, std::string::npos) << viewer.output.substr(viewer.output.size() - 200);
+  const size_t restored = viewer.output.rfind("\x1b_Ga=d,d=A\x1b\\\x1b[0m\x1b[?25h", message);
+  EXPECT_NE(restored, std::string::npos) << "given back before the message";
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, TerminalImageTest,

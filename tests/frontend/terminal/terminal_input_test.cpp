@@ -54,6 +54,9 @@ TEST(TerminalInputTest, BytesAndSequencesGiveBiosKeys) {
       {"Esc before a plain key", "\x1bx", {{27, 0x01}, {'x', 0x2D}}},
       {"two Escs, the second still pending", "\x1b\x1b", {{27, 0x01}}},
       {"UTF-8 bytes ignored", "\xc3\xa9", {}},
+      {"terminal replies are no keys (no Esc, no F4)",
+       "a\x1b_Gi=31;OK\x1b\\\x1b[?2;0;1000;1000S\x1b[4;800;1440t\x1b[?62;22cb",
+       {{'a', 0x1E}, {'b', 0x30}}},
   };
   for (const KeyCase& c : cases) {
     TerminalInput input;
@@ -93,6 +96,19 @@ TEST(TerminalInputTest, ShiftArrowsPanTheViewInsteadOfGivingKeys) {
   EXPECT_EQ(input.pan_rows, 1);
   EXPECT_EQ(input.pan_columns, -2);
   EXPECT_EQ(Keys(keys), (std::vector<BiosKey>{{'q', 0x10}}));
+}
+
+TEST(TerminalInputTest, RepliesSplitAcrossReadsAreNotedAndDropped) {
+  TerminalInput input;
+  std::vector<ScriptedKey> keys;
+  FeedTerminalInput(input, "\x1b_Gi=31;O", keys);
+  FeedTerminalInput(input, "K\x1b", keys);
+  EXPECT_TRUE(keys.empty());
+  FeedTerminalInput(input, "\\\x1b[?62;4c", keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(input.replies.kitty);
+  EXPECT_TRUE(input.replies.answered);
+  EXPECT_TRUE(input.pending.empty());
 }
 
 TEST(TerminalInputTest, CtrlCIsCtrlBreak) {

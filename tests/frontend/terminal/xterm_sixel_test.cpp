@@ -76,6 +76,22 @@ TEST_F(XtermSixelTest, PictureWithItsOwnFontIsTheSnapshotScaled) {
   EXPECT_EQ(WaitForScreen(menu, 20), 0) << "the menu";
   ASSERT_EQ(X({"/usr/bin/env", "xdotool", "windowfocus", "--sync", id, "key", "x"}).exit_code, 0);
   EXPECT_EQ(WaitForScreen(shown, 20), 0) << "the picture";
+  // The wider menu before it left nothing beside the picture: that stripe is all the
+  // terminal's background, as below the picture.
+  RgbImage grab;
+  ASSERT_EQ(
+      X({"/usr/bin/env", "import", "-window", "root", "png:" + dir.File("after.png")}).exit_code,
+      0);
+  ASSERT_TRUE(ReadPng(dir.File("after.png"), grab));
+  ASSERT_GT(menu.width, shown.width);
+  const uint32_t background = grab.At(0, Factor * menu.height + 4);
+  int64_t left_over = 0;
+  for (int y = 0; y < Factor * menu.height; ++y) {
+    for (int x = Factor * shown.width; x < Factor * menu.width; ++x) {
+      left_over += grab.At(x, y) != background;
+    }
+  }
+  EXPECT_EQ(left_over, 0) << "pixels of the menu beside the picture";
   ASSERT_EQ(X({"/usr/bin/env", "xdotool", "key", "Escape", "Escape"}).exit_code, 0);
   EXPECT_EQ(WaitChild(xterm, 20), 0);
 }
