@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -85,15 +86,23 @@ bool EncodePng(const Frame& frame, std::vector<uint8_t>& png) {
 
 bool WriteSnapshotPng(const std::string& path, const Frame& frame) {
   std::vector<uint8_t> png;
-  if (!EncodePng(frame, png)) return false;
+  if (!EncodePng(frame, png)) {
+    errno = EINVAL;
+    return false;
+  }
   // Whole or not at all, as every output: a snapshot cut short is never left behind.
   const std::string temporary = StartOutputFile(path);
   if (temporary.empty()) return false;
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  const bool closed = file && std::fclose(file) == 0;
-  if (!written || !closed) {
+  bool whole = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  int error = errno;
+  if (file && std::fclose(file) != 0 && whole) {
+    whole = false;
+    error = errno;
+  }
+  if (!whole) {
     AbandonOutputFile(temporary);
+    errno = error;
     return false;
   }
   return CommitOutputFile(temporary, path);

@@ -9,5 +9,6 @@
 
 // False when the frame is empty.
 bool EncodePng(const Frame& frame, std::vector<uint8_t>& png);
-// False also when the file cannot be written.
+// False also when the file cannot be written, with errno saying why; no part of it is
+// left behind.
 bool WriteSnapshotPng(const std::string& path, const Frame& frame);

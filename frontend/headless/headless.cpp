@@ -1,6 +1,8 @@
 #include "frontend/headless/headless.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,6 @@ struct HeadlessState {
   size_t next_key = 0;
   std::string snapshot_dir;
   unsigned snapshots = 0;
-  bool snapshot_failed = false;  // reported once, then the run goes on without them
   Frame frame;
 };
 
@@ -28,15 +29,17 @@ HeadlessState& Headless() {
   return state;
 }
 
+// A snapshot that cannot be written (a full disk) stops the run: the snapshots are
+// what a scripted run is for, and the ones after it would be numbered past a gap.
 void TakeSnapshot(HeadlessState& h) {
   RenderFrame(Vga(), true, false, h.frame);
   char name[16];
   std::snprintf(name, sizeof name, "/%04u.png", ++h.snapshots);
   const std::string path = h.snapshot_dir + name;
-  if (!WriteSnapshotPng(path, h.frame) && !h.snapshot_failed) {
-    h.snapshot_failed = true;
-    std::fprintf(stderr, "Cannot write snapshot %s\n", ShownName(path).c_str());
-  }
+  if (WriteSnapshotPng(path, h.frame)) return;
+  std::fprintf(stderr, "Cannot write snapshot %s: %s\n", ShownName(path).c_str(),
+               std::strerror(errno));
+  ExitProgram(1);
 }
 
 // Called whenever the program waits for a key with none queued.
@@ -81,6 +84,5 @@ void StartHeadless(const PlatformOptions& options) {
   if (!options.snapshot_dir.empty()) PrepareSnapshotFolder(options.snapshot_dir);
   h.snapshot_dir = options.snapshot_dir;
   h.snapshots = 0;
-  h.snapshot_failed = false;
   KeyboardSetWaiter(WaitForKey);
 }
