@@ -12,7 +12,7 @@
 #include "common/screen_console.h"
 #include "frontend/headless/headless.h"
 #include "frontend/terminal/terminal_frontend.h"
-#include "frontend/window/window_frontend.h"
+#include "frontend/window/window_loader.h"
 
 namespace {
 

@@ -3,19 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "common/console.h"
-#include "common/outside_text.h"
-#include "common/runtime.h"
-#include "common/screen_console.h"
+#include "common/keys.h"
 #include "frontend/pc_keys.h"
 #include "frontend/window/window_keys.h"
-#include "pc/render/render.h"
-#include "platform/keyboard.h"
 
 namespace {
 
@@ -32,11 +25,19 @@ constexpr int MinimumHeight = 200;
 constexpr int BorderTries = 5;
 constexpr uint32_t BorderWaitMs = 10;
 
+// The adapter's frame as the program last drew it.
+struct ShownFrame {
+  const uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
 struct WindowState {
-  SDL_Window* window = nullptr;  // null once closed
+  const WindowHost* host = nullptr;  // all the module knows of the program
+  SDL_Window* window = nullptr;      // null once closed
   bool closed = false;
   int requested_scale = 0;  // --scale, or 0 for the largest that fits
-  Frame frame;
+  ShownFrame frame;
   int sized_width = 0;  // the frame size the window was last sized for
   int sized_height = 0;
   int asked_width = 0;  // the window size last set here
@@ -64,7 +65,7 @@ uint32_t MsToNextPhase(uint64_t ms) {
 }
 
 // The largest whole scale at which the frame fits in `width` x `height`, at least 1.
-int FitScale(const Frame& frame, int width, int height) {
+int FitScale(const ShownFrame& frame, int width, int height) {
   return std::max(1, std::min(width / frame.width, height / frame.height));
 }
 
@@ -137,11 +138,16 @@ void ShowWindow(WindowState& w) {
   SizeWindowForFrame(w, true);
 }
 
+void DrawFrame(WindowState& w, bool blink_visible, bool cursor_visible) {
+  w.frame.pixels =
+      w.host->render_frame(blink_visible, cursor_visible, &w.frame.width, &w.frame.height);
+}
+
 void Present(WindowState& w) {
   if (!w.window) return;
   const uint64_t now = SDL_GetTicks64();
   const uint64_t phase = CursorPhase(now);
-  RenderFrame(Vga(), phase % 4 < 2, phase % 2 == 0, w.frame);
+  DrawFrame(w, phase % 4 < 2, phase % 2 == 0);
   w.last_present_ms = now;
   w.presented_phase = phase;
   w.needs_present = false;
@@ -154,9 +160,10 @@ void Present(WindowState& w) {
   w.sized_width = w.frame.width;
   w.sized_height = w.frame.height;
   SDL_Surface* target = SDL_GetWindowSurface(w.window);
-  SDL_Surface* source =
-      SDL_CreateRGBSurfaceWithFormatFrom(w.frame.pixels.data(), w.frame.width, w.frame.height, 32,
-                                         w.frame.width * 4, SDL_PIXELFORMAT_RGB888);
+  // A blit only reads its source.
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(w.frame.pixels), w.frame.width, w.frame.height, 32, w.frame.width * 4,
+      SDL_PIXELFORMAT_RGB888);
   if (!target || !source) {
     SDL_FreeSurface(source);
     return;
@@ -176,6 +183,8 @@ void ToggleFullscreen(WindowState& w) {
   SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   w.needs_present = true;
 }
+
+void PushKey(WindowState& w, BiosKey key) { w.host->push_key(key.ascii, key.scan); }
 
 void CloseWindow(WindowState& w) {
   if (!w.window) return;
@@ -205,17 +214,17 @@ void HandleEvent(WindowState& w, const SDL_Event& event) {
     case SDL_KEYDOWN: {
       BiosKey key{};
       const WindowKeyAction action = MapWindowKey(event.key.keysym, key);
-      if (action == WindowKeyAction::Break) BreakRaise();
-      if (action == WindowKeyAction::Key) KeyboardPush(key);
+      if (action == WindowKeyAction::Break) w.host->raise_break();
+      if (action == WindowKeyAction::Key) PushKey(w, key);
       if (action == WindowKeyAction::Fullscreen && !event.key.repeat) ToggleFullscreen(w);
       break;
     }
     case SDL_MOUSEWHEEL: {
-      if (!WheelScrolls()) break;
+      if (!w.host->wheel_scrolls()) break;
       int notches = event.wheel.y;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       const BiosKey key = ExtendedKey(notches > 0 ? ScanUp : ScanDown);
-      for (int i = 0; i < WheelLines * std::abs(notches); ++i) KeyboardPush(key);
+      for (int i = 0; i < WheelLines * std::abs(notches); ++i) PushKey(w, key);
       break;
     }
     default: break;
@@ -228,9 +237,9 @@ void PumpEvents(WindowState& w) {
 }
 
 // Console text goes to the emulated screen; the window catches up now and then.
-void WindowPutText(std::string_view text) {
-  ScreenPutText(text);
+void WindowPutText(const char* text, size_t length) {
   WindowState& w = Window();
+  w.host->put_screen_text(text, length);
   if (!w.window || SDL_GetTicks64() - w.last_present_ms < PresentIntervalMs) return;
   PumpEvents(w);
   Present(w);
@@ -240,7 +249,7 @@ void WindowPutText(std::string_view text) {
 void WaitForKey() {
   WindowState& w = Window();
   Present(w);
-  while (!w.closed && KeyboardEmpty() && !BreakPending()) {
+  while (!w.closed && w.host->keyboard_empty() && !w.host->break_pending()) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(MsToNextPhase(SDL_GetTicks64())))) {
       HandleEvent(w, event);
@@ -248,25 +257,7 @@ void WaitForKey() {
     }
     if (w.needs_present || CursorPhase(SDL_GetTicks64()) != w.presented_phase) Present(w);
   }
-  if (w.closed && KeyboardEmpty()) KeyboardPush(EscKey);
-}
-
-// What the user can check: the display server names the environment gives.
-std::string NoDisplayServerReason() {
-  std::string named;
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = SDL_getenv(variable);
-    if (value && *value) named += std::string(" at ") + variable + "=" + value;
-  }
-  return "no display server could be reached" + (named.empty() ? " (DISPLAY is not set)" : named);
-}
-
-// "vistrel - ART.XB": the program and the base name of the file it was given, shown as
-// on the console.
-std::string WindowTitle() {
-  std::string title = program_invocation_short_name;
-  if (ParamCount() >= 1) title += " - " + std::filesystem::path(ParamStr(1)).filename().string();
-  return ShownName(title);
+  if (w.closed && w.host->keyboard_empty()) PushKey(w, EscKey);
 }
 
 void ShutDownWindow() {
@@ -276,32 +267,31 @@ void ShutDownWindow() {
 
 }  // namespace
 
-bool StartWindow(const PlatformOptions& options, std::string& error) {
+WindowStart OpenWindow(const WindowHost& host, const char* title, int scale, std::string& error) {
   // The platform's own SIGINT handler raises Ctrl-Break; SDL must not replace it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
-    return false;
+    return WindowFailed;
   }
   // Without a display server SDL settles for a driver that shows nothing; a window
   // there would wait for keys nobody can type.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
-    error = NoDisplayServerReason();
     SDL_Quit();
-    return false;
+    return WindowNoDisplayServer;
   }
   WindowState& w = Window();
-  w.requested_scale = options.scale;
-  RenderFrame(Vga(), true, true, w.frame);
-  w.window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(w.frame.width, MinimumWidth),
-                              std::max(w.frame.height, MinimumHeight),
-                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  w.host = &host;
+  w.requested_scale = scale;
+  DrawFrame(w, true, true);
+  w.window = SDL_CreateWindow(
+      title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w.frame.width, MinimumWidth),
+      std::max(w.frame.height, MinimumHeight), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!w.window) {
     error = SDL_GetError();
     SDL_Quit();
-    return false;
+    return WindowFailed;
   }
   SDL_SetWindowMinimumSize(w.window, MinimumWidth, MinimumHeight);
   // The first surface may make the window system create the window anew; done while
@@ -309,8 +299,8 @@ bool StartWindow(const PlatformOptions& options, std::string& error) {
   SDL_GetWindowSurface(w.window);
   w.closed = false;
   SDL_StopTextInput();
-  ConsoleSetScreenSink(WindowPutText);
-  KeyboardSetWaiter(WaitForKey);
-  AtProgramExit(ShutDownWindow);
-  return true;
+  host.set_screen_sink(WindowPutText);
+  host.set_key_waiter(WaitForKey);
+  host.at_program_exit(ShutDownWindow);
+  return WindowOpened;
 }
