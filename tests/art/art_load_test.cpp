@@ -12,6 +12,7 @@
 #include "support/corpus.h"
 #include "support/corpus_listing.h"
 #include "support/fake_files.h"
+#include "support/file_layer_guard.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST(ArtLoad, RefusesWhatIsNotTextArtAndWhatPassesTheLimits) {
        "The picture is taller than an XBIN holds, 65535 lines (byte 12)"},
   };
   FakeFiles files;
-  UseFileLayer(&files);
+  const FileLayerGuard guard(files);
   for (const RefusalCase& c : cases) {
     files.Put("a.ans", c.file);
     ArtLoad art;
@@ -91,7 +92,6 @@ TEST(ArtLoad, RefusesWhatIsNotTextArtAndWhatPassesTheLimits) {
   }
   ArtLoad art;
   EXPECT_EQ(LoadArtFile("missing.ans", {}, art), "Error opening ANSI file missing.ans");
-  UseFileLayer(nullptr);
 }
 
 TEST(ArtLoad, FilesAsTheRecordAndTheirBytesSay) {
@@ -155,7 +155,7 @@ TEST(ArtLoad, FilesAsTheRecordAndTheirBytesSay) {
       {"nothing drawn", "a.ans", Text("\x1b[0m\x1b[2J"), {}, 80, 0, false, ""},
   };
   FakeFiles files;
-  UseFileLayer(&files);
+  const FileLayerGuard guard(files);
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.label);
     files.Put(c.name, c.file);
@@ -168,12 +168,11 @@ TEST(ArtLoad, FilesAsTheRecordAndTheirBytesSay) {
       EXPECT_EQ(FirstCharacters(art.canvas, c.first_line.size()), c.first_line);
     }
   }
-  UseFileLayer(nullptr);
 }
 
 TEST(ArtLoad, KeepsTheCellLimit) {
   FakeFiles files;
-  UseFileLayer(&files);
+  const FileLayerGuard guard(files);
   files.Put("a.ans", Text("\x1b[20Bx"));
   ArtLoadOptions options;
   options.max_cells = 80 * 20;
@@ -183,7 +182,6 @@ TEST(ArtLoad, KeepsTheCellLimit) {
   options.max_cells = 80 * 21;
   EXPECT_EQ(LoadArtFile("a.ans", options, art), "");
   EXPECT_EQ(art.canvas.height, 21u);
-  UseFileLayer(nullptr);
 }
 
 // The listing's rows of the ANSI files.

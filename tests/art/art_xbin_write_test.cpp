@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/fake_files.h"
+#include "support/file_layer_guard.h"
 #include "support/xbin_reference.h"
 #include "xbin/xbin_check.h"
 
@@ -110,7 +111,7 @@ TEST(ArtXbinWrite, TheViewerReadsBackEveryCellThePaletteTheFontAndTheTrailer) {
       {"no trailer", PaletteFlag, false, 0, 0},
   };
   FakeFiles fake;
-  UseFileLayer(&fake);
+  const FileLayerGuard guard(fake);
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.label);
     Written w;
@@ -177,12 +178,11 @@ TEST(ArtXbinWrite, TheViewerReadsBackEveryCellThePaletteTheFontAndTheTrailer) {
     EXPECT_EQ(std::memcmp(trailer.record, w.art.sauce.record, SauceFileSizeOffset), 0);
     EXPECT_EQ(std::memcmp(trailer.record + 105, w.art.sauce.record + 105, 23), 0);
   }
-  UseFileLayer(nullptr);
 }
 
 TEST(ArtXbinWrite, AnEmptyPictureIsAHeaderAndItsTrailer) {
   FakeFiles fake;
-  UseFileLayer(&fake);
+  const FileLayerGuard guard(fake);
   ArtLoad art;
   CanvasStart(art.canvas, 80, 1000);
   SetAnsiRecord(art.sauce, 0);
@@ -195,7 +195,6 @@ TEST(ArtXbinWrite, AnEmptyPictureIsAHeaderAndItsTrailer) {
   EXPECT_TRUE(WriteArtXbin(out, picture, art));
   BfClose(out);
   const std::vector<uint8_t> bytes = fake.Data("t.xb");
-  UseFileLayer(nullptr);
   EXPECT_EQ(CheckReference(bytes.data(), bytes.size()).message, "");
   ASSERT_EQ(bytes.size(), static_cast<size_t>(XbinHeaderSize + 1 + SauceRecordSize));
   EXPECT_EQ(bytes[XbinHeaderSize], 0x1A);
@@ -209,7 +208,7 @@ TEST(ArtXbinWrite, AnEmptyPictureIsAHeaderAndItsTrailer) {
 TEST(ArtXbinWrite, AFullDiskBeforeTheLinesIsAFailedWrite) {
   FakeFiles fake;
   fake.disk_space = 100;
-  UseFileLayer(&fake);
+  const FileLayerGuard guard(fake);
   Written w;
   DrawCanvas(w.art.canvas);
   w.picture.header = XbinHeaderBlank();
@@ -225,7 +224,6 @@ TEST(ArtXbinWrite, AFullDiskBeforeTheLinesIsAFailedWrite) {
   EXPECT_FALSE(WriteArtXbin(out, w.picture, w.art));
   EXPECT_EQ(out.Status, BfShortWrite);
   BfClose(out);
-  UseFileLayer(nullptr);
 }
 
 }  // namespace

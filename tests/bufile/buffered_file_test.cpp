@@ -12,6 +12,7 @@
 #include "bufile/buffered_file.h"
 #include "platform/heap_model.h"
 #include "support/fake_files.h"
+#include "support/file_layer_guard.h"
 
 namespace {
 
@@ -23,10 +24,8 @@ std::vector<uint8_t> Pattern(size_t size) {
 
 class BufferedFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { UseFileLayer(&fake); }
   void TearDown() override {
     if (f.Buffer) BfClose(f);
-    UseFileLayer(nullptr);
     HeapSetCapacity(DefaultHeapCapacity);
   }
   // Open an existing fake file, then forget the calls the open made.
@@ -37,6 +36,7 @@ class BufferedFileTest : public ::testing::Test {
   }
 
   FakeFiles fake;
+  FileLayerGuard guard{fake};
   BufferedFile f{};
 };
 

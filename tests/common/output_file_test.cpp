@@ -11,6 +11,7 @@
 
 #include "platform/host_files.h"
 #include "support/fake_files.h"
+#include "support/file_layer_guard.h"
 
 namespace {
 
@@ -19,12 +20,11 @@ const std::vector<uint8_t> New = {'n', 'e', 'w', '!'};
 
 struct OutputFile : ::testing::Test {
   FakeFiles fake;
+  FileLayerGuard guard{fake};
   void SetUp() override {
-    UseFileLayer(&fake);
     fake.Put("art/pic.xb", Old);
     fake.Put("art/other.ans", Old);
   }
-  void TearDown() override { UseFileLayer(nullptr); }
 
   std::set<std::string> Names() const {
     std::set<std::string> names;

@@ -87,14 +87,15 @@ TEST(MorphanAdfSize, TrailerAndLineCountCases) {
       continue;
     }
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
-    ASSERT_EQ(xbin.problem, "");
+    const ReferencePicture xbin = CheckReference(ReadWholeFile(dir.File("ART.XB")));
+    ASSERT_EQ(xbin.message, "");
     EXPECT_EQ(xbin.height, test.lines);
     EXPECT_EQ(xbin.width, test.lines == 0 ? 0 : 80);
     const size_t expected_cells = static_cast<size_t>(test.lines) * AdfLineBytes;
-    ASSERT_EQ(xbin.cells.size(), expected_cells);
+    const std::vector<uint8_t> cells = CellBytes(xbin);
+    ASSERT_EQ(cells.size(), expected_cells);
     // The cells are the file's bytes from 4289 on, trailer bytes included.
-    EXPECT_TRUE(std::equal(xbin.cells.begin(), xbin.cells.end(), test.adf.begin() + AdfHeadSize))
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), test.adf.begin() + AdfHeadSize))
         << "cells differ";
   }
 }

@@ -78,8 +78,8 @@ TEST(MorphanConversion, HeaderPaletteMapAndFontByteByByte) {
   }
   EXPECT_TRUE(std::equal(adf.begin() + 193, adf.begin() + 4289, xb.begin() + 11 + 48))
       << "font differs";
-  const DecodedXbin decoded = DecodeXbin(xb);
-  ASSERT_EQ(decoded.problem, "");
+  const ReferencePicture decoded = CheckReference(xb);
+  ASSERT_EQ(decoded.message, "");
   EXPECT_EQ(decoded.end, xb.size()) << "bytes after the last line";
 }
 
@@ -92,10 +92,10 @@ TEST(MorphanConversion, RoundTripThroughTheViewer) {
     WriteWholeFile(dir.File("ART.ADF"), adf);
     const RunResult run = RunMorphan(dir, {"ART.ADF", "ART.XB"});
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
-    ASSERT_EQ(xbin.problem, "");
-    EXPECT_TRUE(
-        std::equal(xbin.cells.begin(), xbin.cells.end(), adf.begin() + AdfHeadSize, adf.end()))
+    const ReferencePicture xbin = CheckReference(ReadWholeFile(dir.File("ART.XB")));
+    ASSERT_EQ(xbin.message, "");
+    const std::vector<uint8_t> cells = CellBytes(xbin);
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), adf.begin() + AdfHeadSize, adf.end()))
         << "cells differ";
 #ifdef XB_VISTREL_BIN
     const RunResult check = RunProgram({XB_VISTREL_BIN, "--display=none", dir.File("ART.XB")});

@@ -26,7 +26,7 @@ struct Converted {
   std::vector<uint8_t> adf;
 };
 
-Converted AdfFromPicture(const DecodedXbin& picture) {
+Converted AdfFromPicture(const ReferencePicture& picture) {
   Converted c;
   c.palette = picture.palette.empty() ? DefaultPalette : picture.palette;
   // Entries the text modes do not use get values no DAC takes, so that picking one
@@ -45,8 +45,9 @@ Converted AdfFromPicture(const DecodedXbin& picture) {
   } else {
     c.font.assign(picture.font.begin(), picture.font.begin() + 4096);
   }
+  const std::vector<uint8_t> cells = CellBytes(picture);
   for (size_t line = 0; line < picture.height; ++line) {
-    const auto start = picture.cells.begin() + static_cast<long>(line * picture.width * 2);
+    const auto start = cells.begin() + static_cast<long>(line * picture.width * 2);
     c.cells.insert(c.cells.end(), start, start + 160);
   }
   c.adf = AssembleAdf(0, adf_palette, c.font, c.cells);
@@ -57,8 +58,8 @@ TEST(MorphanCorpus, PicturesConvertedBackExactly) {
   XB_SKIP_WITHOUT_CORPUS();
   int converted = 0;
   for (const auto& entry : std::filesystem::directory_iterator(CorpusDir() + "/xb")) {
-    const DecodedXbin picture = DecodeXbin(ReadWholeFile(entry.path().string()));
-    ASSERT_EQ(picture.problem, "") << entry.path();
+    const ReferencePicture picture = CheckReference(ReadWholeFile(entry.path().string()));
+    ASSERT_EQ(picture.message, "") << entry.path();
     if (picture.fontsize != 16 || picture.width < 80 || (picture.flags & 16)) continue;
     SCOPED_TRACE(entry.path().string());
     const Converted expected = AdfFromPicture(picture);
@@ -66,12 +67,12 @@ TEST(MorphanCorpus, PicturesConvertedBackExactly) {
     WriteWholeFile(dir.File("ART.ADF"), expected.adf);
     const RunResult run = RunMorphan(dir, {"ART.ADF", "ART.XB"});
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
-    ASSERT_EQ(xbin.problem, "");
+    const ReferencePicture xbin = CheckReference(ReadWholeFile(dir.File("ART.XB")));
+    ASSERT_EQ(xbin.message, "");
     EXPECT_EQ(xbin.height, picture.height);
     EXPECT_EQ(xbin.palette, expected.palette);
     EXPECT_TRUE(xbin.font == expected.font) << "font differs";
-    EXPECT_TRUE(xbin.cells == expected.cells) << "cells differ";
+    EXPECT_TRUE(CellBytes(xbin) == expected.cells) << "cells differ";
 #ifdef XB_VISTREL_BIN
     const RunResult check = RunProgram({XB_VISTREL_BIN, "--display=none", dir.File("ART.XB")});
     EXPECT_EQ(check.exit_code, 0) << check.out;

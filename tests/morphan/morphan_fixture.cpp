@@ -13,10 +13,6 @@ struct Random {
   uint8_t Byte() { return static_cast<uint8_t>(Next(256)); }
 };
 
-uint16_t Read16(const std::vector<uint8_t>& file, size_t at) {
-  return static_cast<uint16_t>(file[at] | file[at + 1] << 8);
-}
-
 // The cells of one line: stretches of equal cells, equal characters, equal attributes
 // and noise, with lengths that cross the 64-cell run limit now and then.
 void AppendLine(std::vector<uint8_t>& cells, Random& random) {
@@ -79,68 +75,4 @@ void ExpectFatal(const RunResult& run, const std::string& message) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.out.find("Conversion complete."), std::string::npos) << run.out;
-}
-
-DecodedXbin DecodeXbin(const std::vector<uint8_t>& file) {
-  DecodedXbin xbin;
-  if (file.size() < 11 || std::string(file.begin(), file.begin() + 4) != "XBIN" || file[4] != 26) {
-    xbin.problem = "no XBIN header";
-    return xbin;
-  }
-  xbin.width = Read16(file, 5);
-  xbin.height = Read16(file, 7);
-  xbin.fontsize = file[9];
-  xbin.flags = file[10];
-  size_t at = 11;
-  auto take = [&](std::vector<uint8_t>& block, size_t size) {
-    if (file.size() - at < size) return false;
-    block.assign(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + size));
-    at += size;
-    return true;
-  };
-  if ((xbin.flags & 1) && !take(xbin.palette, 48)) xbin.problem = "short palette";
-  const size_t glyphs = (xbin.flags & 16) ? 512 : 256;
-  if (xbin.problem.empty() && (xbin.flags & 2) && !take(xbin.font, glyphs * xbin.fontsize)) {
-    xbin.problem = "short font";
-  }
-  if (!xbin.problem.empty()) return xbin;
-  const size_t cell_count = size_t{xbin.width} * xbin.height;
-  if (!(xbin.flags & 4)) {
-    if (!take(xbin.cells, 2 * cell_count)) xbin.problem = "short image";
-    xbin.end = at;
-    return xbin;
-  }
-  for (int line = 0; line < xbin.height && xbin.problem.empty(); ++line) {
-    size_t filled = 0;
-    while (filled < xbin.width) {
-      if (at >= file.size()) {
-        xbin.problem = "out of data in line " + std::to_string(line);
-        break;
-      }
-      const uint8_t run = file[at++];
-      const size_t count = (run & 63u) + 1;
-      const uint8_t kind = run & 0xC0;
-      const size_t data = kind == 0x00 ? 2 * count : kind == 0xC0 ? 2 : count + 1;
-      if (file.size() - at < data) {
-        xbin.problem = "out of data in line " + std::to_string(line);
-        break;
-      }
-      const uint8_t* bytes = file.data() + at;
-      for (size_t i = 0; i < count; ++i) {
-        switch (kind) {
-          case 0x00: xbin.cells.insert(xbin.cells.end(), {bytes[2 * i], bytes[2 * i + 1]}); break;
-          case 0x40: xbin.cells.insert(xbin.cells.end(), {bytes[0], bytes[1 + i]}); break;
-          case 0x80: xbin.cells.insert(xbin.cells.end(), {bytes[1 + i], bytes[0]}); break;
-          default: xbin.cells.insert(xbin.cells.end(), {bytes[0], bytes[1]}); break;
-        }
-      }
-      at += data;
-      filled += count;
-    }
-    if (xbin.problem.empty() && filled != xbin.width) {
-      xbin.problem = "run across the end of line " + std::to_string(line);
-    }
-  }
-  xbin.end = at;
-  return xbin;
 }

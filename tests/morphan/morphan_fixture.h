@@ -1,13 +1,14 @@
 #pragma once
-// Helpers for the converter's tests: ADF files and SAUCE trailers made on the fly,
-// running the program in a scratch folder, and an XBIN reader written apart from the
-// program's code.
+// Helpers for the converter's tests: ADF files and SAUCE trailers made on the fly, and
+// running the program in a scratch folder. Its XBINs are read back by the reference
+// decoder (support/xbin_reference.h).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "support/sauce_bytes.h"
 #include "support/test_support.h"
+#include "support/xbin_reference.h"
 
 constexpr size_t AdfHeadSize = 1 + 192 + 4096;  // version, palette, font
 constexpr size_t AdfLineBytes = 160;
@@ -28,18 +29,3 @@ RunResult RunMorphan(const TempDir& dir, const std::vector<std::string>& args,
 // Whether the output tells of the fatal error `message` with exit code 2, and never
 // of success.
 void ExpectFatal(const RunResult& run, const std::string& message);
-
-struct DecodedXbin {
-  std::string problem;  // empty when the file is a complete, well-formed XBIN
-  uint16_t width = 0;
-  uint16_t height = 0;
-  uint8_t fontsize = 0;
-  uint8_t flags = 0;
-  std::vector<uint8_t> palette;  // 48 bytes, when present
-  std::vector<uint8_t> font;     // when present
-  std::vector<uint8_t> cells;    // width x height cells, character then attribute
-  size_t end = 0;                // offset just past the image data
-};
-
-// Reads any XBIN, compressed or not; compressed lines must be filled exactly.
-DecodedXbin DecodeXbin(const std::vector<uint8_t>& file);

@@ -7,6 +7,7 @@
 #include "morphan/morphan_state.h"
 #include "morphan/write_xbin.h"
 #include "support/fake_files.h"
+#include "support/file_layer_guard.h"
 
 namespace {
 
@@ -14,21 +15,22 @@ TEST(MorphanReadOnly, WriteProtectedAdfConverts) {
   FakeFiles fake;
   const std::vector<uint8_t> adf = MakeAdf(4, 0, 3);
   fake.Put("ART.ADF", adf).read_only = true;
-  UseFileLayer(&fake);
-  Morphan.AdfName = "ART.ADF";
-  Morphan.XbinName = "ART.XB";
-  ReadAdfLayout();
-  WriteConvertedXbin();
-  UseFileLayer(nullptr);
+  {
+    const FileLayerGuard guard(fake);
+    Morphan.AdfName = "ART.ADF";
+    Morphan.XbinName = "ART.XB";
+    ReadAdfLayout();
+    WriteConvertedXbin();
+  }
 
   EXPECT_EQ(fake.Data("ART.ADF"), adf);
   EXPECT_EQ(fake.counts.reading_opens, 1);
   ASSERT_TRUE(fake.Exists("ART.XB"));
-  const DecodedXbin xbin = DecodeXbin(fake.Data("ART.XB"));
-  ASSERT_EQ(xbin.problem, "");
+  const ReferencePicture xbin = CheckReference(fake.Data("ART.XB"));
+  ASSERT_EQ(xbin.message, "");
   EXPECT_EQ(xbin.height, 4);
-  EXPECT_TRUE(
-      std::equal(xbin.cells.begin(), xbin.cells.end(), adf.begin() + AdfHeadSize, adf.end()));
+  const std::vector<uint8_t> cells = CellBytes(xbin);
+  EXPECT_TRUE(std::equal(cells.begin(), cells.end(), adf.begin() + AdfHeadSize, adf.end()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "common/dos_files.h"
 #include "support/fake_files.h"
+#include "support/file_layer_guard.h"
 #include "support/test_support.h"
 
 namespace {
@@ -127,10 +128,9 @@ TEST(HostFiles, ReadPiecesFillsEachPieceInTurnUpToTheEnd) {
   WriteWholeFile(path, content);
   FakeFiles fake;
   fake.Put(path, content);
-  for (FileLayer* layer : {static_cast<FileLayer*>(nullptr), static_cast<FileLayer*>(&fake)}) {
-    UseFileLayer(layer);
+  const auto read_every_case = [&](const std::string& layer) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (layer ? " fake" : " host"));
+      SCOPED_TRACE(std::string(c.name) + " " + layer);
       DosFile file;
       DosAssign(file, path.c_str());
       ASSERT_TRUE(DosOpenForReading(file));
@@ -155,8 +155,10 @@ TEST(HostFiles, ReadPiecesFillsEachPieceInTurnUpToTheEnd) {
       EXPECT_EQ(next, more ? content[static_cast<size_t>(c.start + c.done)] : 0xEE);
       DosClose(file);
     }
-  }
-  UseFileLayer(nullptr);
+  };
+  read_every_case("host");
+  const FileLayerGuard guard(fake);
+  read_every_case("fake");
 }
 
 }  // namespace

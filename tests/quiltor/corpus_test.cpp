@@ -77,11 +77,11 @@ void ExpectGridJoined(const std::vector<std::vector<const CorpusBin*>>& grid, in
   if (width_argument) args.push_back(std::to_string(width));
   const RunResult run = RunQuiltor(dir, args);
   ASSERT_EQ(run.exit_code, 0) << run.out;
-  const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
-  ASSERT_EQ(xbin.problem, "");
+  const ReferencePicture xbin = ReadCombinedXbin(ReadWholeFile(dir.File("ART.XB")));
+  ASSERT_EQ(xbin.message, "");
   EXPECT_EQ(xbin.width, grid[0].size() * static_cast<size_t>(width));
   EXPECT_EQ(xbin.height, grid.size() * static_cast<size_t>(tile_height));
-  EXPECT_TRUE(xbin.cells == JoinTiles(tiles, width, tile_height)) << "cells differ";
+  EXPECT_TRUE(CellBytes(xbin) == JoinTiles(tiles, width, tile_height)) << "cells differ";
   ExpectViewerAccepts(dir.File("ART.XB"));
 }
 

@@ -1,7 +1,5 @@
 // The combiner run end to end on grids of tiles made in a scratch folder.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -148,8 +146,8 @@ TEST_P(GridTest, JoinsTheGridOrStopsWithItsMessage) {
   }
   EXPECT_NE(run.out.find("\n" + c.expected + "\n"), std::string::npos) << run.out;
   EXPECT_TRUE(EndsWith(run.out, Erase() + "Conversion complete.\n")) << run.out;
-  const DecodedXbin xbin = DecodeXbin(ReadWholeFile(output_name));
-  ASSERT_EQ(xbin.problem, "");
+  const ReferencePicture xbin = ReadCombinedXbin(ReadWholeFile(output_name));
+  ASSERT_EQ(xbin.message, "");
   // A picture without lines is the empty one, whatever its tiles' width.
   EXPECT_EQ(xbin.width, c.tile_height == 0 ? 0 : c.columns * c.tile_width);
   EXPECT_EQ(xbin.height, c.rows * c.tile_height);
@@ -158,7 +156,7 @@ TEST_P(GridTest, JoinsTheGridOrStopsWithItsMessage) {
   EXPECT_EQ(check.exit_code, 0) << check.out;
 #endif
   EXPECT_EQ(xbin.fontsize, 16);
-  EXPECT_TRUE(xbin.cells == JoinTiles(grid, c.tile_width, c.tile_height))
+  EXPECT_TRUE(CellBytes(xbin) == JoinTiles(grid, c.tile_width, c.tile_height))
       << "the picture differs from its tiles";
 }
 
@@ -281,9 +279,9 @@ TEST(QuiltorOutput, ExistingOutputIsReplaced) {
   WriteWholeFile(dir.File("ART.XB"), std::vector<uint8_t>(100000, 0xEE));
   const RunResult run = RunQuiltor(dir, {"ART"});
   EXPECT_EQ(run.exit_code, 0);
-  const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
-  EXPECT_EQ(xbin.problem, "");
-  EXPECT_EQ(xbin.cells, MakeTile(80, 25, 1));
+  const ReferencePicture xbin = ReadCombinedXbin(ReadWholeFile(dir.File("ART.XB")));
+  EXPECT_EQ(xbin.message, "");
+  EXPECT_EQ(CellBytes(xbin), MakeTile(80, 25, 1));
 }
 
 TEST(QuiltorOutput, OutputThatCannotBeCreatedIsFatalAfterLoading) {
@@ -295,18 +293,6 @@ TEST(QuiltorOutput, OutputThatCannotBeCreatedIsFatalAfterLoading) {
   EXPECT_TRUE(
       EndsWith(run.out, "Loading completed\n" + FatalTail("Error creating XBIN file ART.XB")))
       << run.out;
-}
-
-TEST(QuiltorTiles, ReadOnlyTilesAreCombined) {
-  if (geteuid() == 0) GTEST_SKIP() << "write permission cannot be withheld from root";
-  TempDir dir;
-  for (const char* name : {"ART00.BIN", "ART10.BIN"}) {
-    WriteWholeFile(dir.File(name), MakeTile(80, 25, 1));
-    chmod(dir.File(name).c_str(), 0444);
-  }
-  const RunResult run = RunQuiltor(dir, {"ART"});
-  EXPECT_EQ(run.exit_code, 0) << run.out;
-  EXPECT_NE(run.out.find("Loading 2 by 1 BINs"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "xbin/xbin_format.h"
+
 std::vector<uint8_t> MakeTile(int width, int rows, int seed) {
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(width) * static_cast<size_t>(rows) * 2);
@@ -43,89 +45,15 @@ RunResult RunQuiltor(const TempDir& dir, const std::vector<std::string>& args, R
   return RunProgram(argv, options);
 }
 
-namespace {
-
-struct Reader {
-  const std::vector<uint8_t>& bytes;
-  size_t at = 0;
-  bool Take(size_t count, const uint8_t*& data) {
-    if (bytes.size() - at < count) return false;
-    data = bytes.data() + at;
-    at += count;
-    return true;
+ReferencePicture ReadCombinedXbin(const std::vector<uint8_t>& file) {
+  ReferencePicture picture = CheckReference(file);
+  if (!picture.message.empty()) return picture;
+  if (picture.flags != CompressFlag) {
+    picture.message = "flags other than compression alone";
+  } else if (picture.end != file.size()) {
+    picture.message = "bytes after the last line";
   }
-};
-
-}  // namespace
-
-DecodedXbin DecodeXbin(const std::vector<uint8_t>& file) {
-  DecodedXbin result;
-  Reader in{file};
-  const uint8_t* header = nullptr;
-  if (!in.Take(11, header)) {
-    result.problem = "short header";
-    return result;
-  }
-  if (header[0] != 'X' || header[1] != 'B' || header[2] != 'I' || header[3] != 'N' ||
-      header[4] != 26) {
-    result.problem = "bad id";
-    return result;
-  }
-  result.width = static_cast<uint16_t>(header[5] | header[6] << 8);
-  result.height = static_cast<uint16_t>(header[7] | header[8] << 8);
-  result.fontsize = header[9];
-  result.flags = header[10];
-  if (result.flags != 4) {
-    result.problem = "flags other than compression alone";
-    return result;
-  }
-  for (int line = 0; line < result.height; ++line) {
-    int filled = 0;
-    while (filled < result.width) {
-      const uint8_t* run = nullptr;
-      if (!in.Take(1, run)) {
-        result.problem = "out of data in line " + std::to_string(line);
-        return result;
-      }
-      const int count = (run[0] & 0x3F) + 1;
-      const int kind = run[0] >> 6;
-      const auto ucount = static_cast<size_t>(count);
-      const size_t data_length = kind == 0 ? 2 * ucount : kind == 3 ? 2 : ucount + 1;
-      const uint8_t* data = nullptr;
-      if (!in.Take(data_length, data)) {
-        result.problem = "out of data in line " + std::to_string(line);
-        return result;
-      }
-      for (int k = 0; k < count; ++k) {
-        uint8_t character = 0;
-        uint8_t attribute = 0;
-        switch (kind) {
-          case 0:
-            character = data[2 * k];
-            attribute = data[2 * k + 1];
-            break;
-          case 1:
-            character = data[0];
-            attribute = data[1 + k];
-            break;
-          case 2:
-            attribute = data[0];
-            character = data[1 + k];
-            break;
-          default: character = data[0]; attribute = data[1];
-        }
-        result.cells.push_back(character);
-        result.cells.push_back(attribute);
-      }
-      filled += count;
-    }
-    if (filled != result.width) {
-      result.problem = "run across the end of line " + std::to_string(line);
-      return result;
-    }
-  }
-  if (in.at != file.size()) result.problem = "bytes after the last line";
-  return result;
+  return picture;
 }
 
 std::vector<uint8_t> JoinTiles(const std::vector<std::vector<std::vector<uint8_t>>>& tiles,

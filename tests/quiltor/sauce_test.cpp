@@ -104,11 +104,11 @@ TEST_P(QuiltorSauceTest, TrailersAreNeverCells) {
   }
   ASSERT_EQ(run.exit_code, 0) << run.out;
   EXPECT_NE(run.out.find("\n" + c.expected + "\n"), std::string::npos) << run.out;
-  const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
-  ASSERT_EQ(xbin.problem, "");
+  const ReferencePicture xbin = ReadCombinedXbin(ReadWholeFile(dir.File("ART.XB")));
+  ASSERT_EQ(xbin.message, "");
   EXPECT_EQ(xbin.width, c.columns * c.tile_width);
   EXPECT_EQ(xbin.height, c.rows * c.tile_height);
-  EXPECT_TRUE(xbin.cells == JoinTiles(grid, c.tile_width, c.tile_height))
+  EXPECT_TRUE(CellBytes(xbin) == JoinTiles(grid, c.tile_width, c.tile_height))
       << "the picture differs from its tiles' own cells";
 }
 

@@ -146,9 +146,9 @@ TEST(QuiltorStreamsNamesLinks, NothingIsLostAndEveryXbinReportedDoneIsWhole) {
         std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File("ART.XB"))));
     EXPECT_TRUE(ViewerAccepts(dir.File("ART.XB")));
     // With tile 10 missing the picture is column 0 alone.
-    const DecodedXbin xbin = DecodeXbin(ReadWholeFile(dir.File("ART.XB")));
+    const ReferencePicture xbin = ReadCombinedXbin(ReadWholeFile(dir.File("ART.XB")));
     if (test.label == "FifoEndsTheColumns") {
-      EXPECT_TRUE(xbin.cells == JoinTiles({{Tile(0)}, {Tile(2)}}, 80, TileRows));
+      EXPECT_TRUE(CellBytes(xbin) == JoinTiles({{Tile(0)}, {Tile(2)}}, 80, TileRows));
     } else {
       EXPECT_TRUE(ReadWholeFile(dir.File("ART.XB")) == reference)
           << "not what an ordinary run writes";

@@ -1,7 +1,7 @@
 #pragma once
 // An in-memory file layer for tests: files by name, every call counted, and failures
 // on demand (a disk that fills up, a file that refuses write access, a failing seek or
-// read). Install it with UseFileLayer(&fake) and uninstall with UseFileLayer(nullptr).
+// read). Put it in use with a FileLayerGuard (support/file_layer_guard.h).
 #include <cstdint>
 #include <map>
 #include <string>

@@ -20,6 +20,16 @@ std::string CheckPalette(const uint8_t* palette) {
 
 }  // namespace
 
+std::vector<uint8_t> CellBytes(const ReferencePicture& picture) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(2 * picture.cells.size());
+  for (const uint16_t cell : picture.cells) {
+    bytes.push_back(static_cast<uint8_t>(cell & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(cell >> 8));
+  }
+  return bytes;
+}
+
 size_t DecodeLine(const uint8_t* data, size_t size, uint32_t width, std::vector<uint16_t>& cells,
                   bool& crossed) {
   crossed = false;
@@ -62,6 +72,8 @@ ReferencePicture CheckReference(const uint8_t* data, size_t size) {
   const uint16_t height = ReadU16(data + 7);
   const uint8_t fontsize = data[9];
   const uint8_t flags = data[10];
+  picture.fontsize = fontsize;
+  picture.flags = flags;
   if ((width == 0) != (height == 0)) {
     return message = "Invalid XBIN.  <Width> and <Height> must both be equal or different from 0",
            picture;
@@ -80,21 +92,25 @@ ReferencePicture CheckReference(const uint8_t* data, size_t size) {
     if (size - at < 48) return message = "Error reading XBIN palette.", picture;
     message = CheckPalette(data + at);
     if (!message.empty()) return picture;
+    picture.palette.assign(data + at, data + at + 48);
     at += 48;
   }
   if (flags & 2) {
     const size_t font = size_t{fontsize} * ((flags & 16) ? 512 : 256);
     if (size - at < font) return message = "Error reading XBIN font.", picture;
+    picture.font.assign(data + at, data + at + font);
     at += font;
   }
   picture.width = width;
   picture.height = height;
+  picture.end = at;
   if (width == 0) return picture;
   if (!(flags & 4)) {
     const size_t bytes = size_t{width} * height * 2;
     if (size - at < bytes) return message = "Invalid XBIN.  Insufficient image data", picture;
-    picture.cells.resize(bytes / 2);
-    std::memcpy(picture.cells.data(), data + at, bytes);
+    for (size_t i = 0; i < bytes; i += 2)
+      picture.cells.push_back(MakeCell(data[at + i], data[at + i + 1]));
+    picture.end = at + bytes;
     return picture;
   }
   for (uint32_t line = 0; line < height; ++line) {
@@ -108,5 +124,6 @@ ReferencePicture CheckReference(const uint8_t* data, size_t size) {
     }
     at += used;
   }
+  picture.end = at;
   return picture;
 }

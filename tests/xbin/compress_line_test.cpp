@@ -11,6 +11,7 @@
 #include "bufile/buffered_file.h"
 #include "common/messages.h"
 #include "support/fake_files.h"
+#include "support/file_layer_guard.h"
 #include "xbin/compress_line.h"
 #include "xbin/xbin_format.h"
 
@@ -27,9 +28,6 @@ uint8_t Attr(uint16_t cell) { return static_cast<uint8_t>(cell >> 8); }
 
 class CompressLineTest : public ::testing::Test {
  protected:
-  void SetUp() override { UseFileLayer(&fake); }
-  void TearDown() override { UseFileLayer(nullptr); }
-
   // Every line compressed into one new file, in order; the file's bytes.
   Bytes Compress(const std::vector<Line>& lines) {
     BufferedFile out{};
@@ -45,6 +43,7 @@ class CompressLineTest : public ::testing::Test {
   Bytes Compress(const Line& line) { return Compress(std::vector<Line>{line}); }
 
   FakeFiles fake;
+  FileLayerGuard guard{fake};
 };
 
 struct ByteExample {

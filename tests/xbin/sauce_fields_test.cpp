@@ -14,6 +14,7 @@
 #include "support/corpus.h"
 #include "support/corpus_listing.h"
 #include "support/fake_files.h"
+#include "support/file_layer_guard.h"
 #include "xbin/sauce_fields.h"
 
 namespace {
@@ -182,9 +183,8 @@ std::vector<BlockCase> BlockCases() {
 
 class SauceBlockTest : public ::testing::TestWithParam<BlockCase> {
  protected:
-  void SetUp() override { UseFileLayer(&fake); }
-  void TearDown() override { UseFileLayer(nullptr); }
   FakeFiles fake;
+  FileLayerGuard guard{fake};
 };
 
 TEST_P(SauceBlockTest, PresenceDataLengthAndComments) {
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Sauce, SauceBlockTest, ::testing::ValuesIn(BlockCases()
 
 TEST(SauceBlock, FalseWhenTheTrailerCannotBeReached) {
   FakeFiles fake;
-  UseFileLayer(&fake);
+  const FileLayerGuard guard(fake);
   fake.Put("ART.ANS", Join({Bytes(5000, 'a'), Record({})}));
   BufferedFile file;
   BfOpen(file, "ART.ANS", BfModeRead);
@@ -222,7 +222,6 @@ TEST(SauceBlock, FalseWhenTheTrailerCannotBeReached) {
   fake.seeks_until_failure = 0;
   EXPECT_FALSE(ReadSauceBlock(file, BfSize(file), block));
   BfClose(file);
-  UseFileLayer(nullptr);
 }
 
 TEST(SauceNames, DataTypes) {
