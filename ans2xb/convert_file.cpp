@@ -47,7 +47,9 @@ void WriteNotes(const std::string& input) {
 int ConvertFile(const std::string& input, const std::string& output) {
   // The art of the previous input is let go before the next one is read.
   Ans2xb.Art = ArtLoad{};
-  std::string problem = LoadArtFile(input, Ans2xb.Options.load, Ans2xb.Art);
+  // Found before loading, where it would stop the run: the inputs after it are converted.
+  std::string problem = DosTooLargeProblem(input);
+  if (problem.empty()) problem = LoadArtFile(input, Ans2xb.Options.load, Ans2xb.Art);
   if (!problem.empty()) return Fail(input, problem, 1);
   MakeArtPicture(Ans2xb.Art, Ans2xb.Picture);
 

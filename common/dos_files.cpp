@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/messages.h"
 #include "common/runtime.h"
 #include "platform/host_files.h"
 
@@ -90,11 +91,26 @@ bool DosSeek(DosFile& file, int32_t position) {
 [[gnu::noinline]] int32_t DosSize(DosFile& file) {
   if (file.handle < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
   int32_t size = Files().Size(file.handle);
-  if (size == HostIoFailed) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
+  // An input no program can read whole: the user is told which and why, not an address.
+  if (size == HostTooLarge) FatalErrorExitingWith(1, DosTooLargeMessage(file.name));
+  if (size < 0) RuntimeError(RtFileNotOpen, __builtin_return_address(0));
   return size;
 }
 
 int32_t DosProbeSize(DosFile& file) { return Files().Size(file.handle); }
+
+std::string DosTooLargeMessage(const std::string& name) {
+  return "File larger than " + std::to_string(DosMaxFileSize) + " bytes (2 GiB): " + name;
+}
+
+std::string DosTooLargeProblem(const std::string& name) {
+  DosFile file;
+  DosAssign(file, name.c_str());
+  if (!DosOpenForReading(file)) return {};
+  const bool too_large = Files().Size(file.handle) == HostTooLarge;
+  DosClose(file);
+  return too_large ? DosTooLargeMessage(name) : std::string();
+}
 
 bool DosSameFile(const char* first, const char* second) {
   uint64_t first_device = 0;

@@ -1,13 +1,25 @@
 #pragma once
 // DOS file services with a record size of one byte, over the host file layer. Open,
 // create and seek report failure as a result; any failure inside a read, write, size or
-// close stops the program with a run-time error. A full device is a short write.
+// close stops the program with a run-time error, but for a file too large to measure,
+// which stops it with DosTooLargeMessage (exit code 1). A full device is a short write.
 #include <cstdint>
+#include <string>
 
 struct DosFile {
   int handle = -1;      // the file layer's own handle; -1 while not open
   char name[256] = {};  // bound before opening, as typed; empty when it did not fit
 };
+
+// Positions are signed 32-bit, as DOS's are: the most bytes a file may hold.
+constexpr int32_t DosMaxFileSize = INT32_MAX;
+
+// The one message of every program for a file larger than DosMaxFileSize.
+std::string DosTooLargeMessage(const std::string& name);
+// DosTooLargeMessage for a file larger than DosMaxFileSize, else empty (also for one that
+// cannot be opened, which its own open reports): for runs over many files, which go on
+// past such a file.
+std::string DosTooLargeProblem(const std::string& name);
 
 // One part of a scattered read: `count` bytes to `destination`.
 struct ReadPiece {
@@ -42,7 +54,7 @@ int32_t DosRead(DosFile& file, void* destination, int32_t count);
 int32_t DosReadPieces(DosFile& file, const ReadPiece* pieces, int count);
 int32_t DosWrite(DosFile& file, const void* source, int32_t count);
 int32_t DosSize(DosFile& file);
-// The size without the stop: -1 when the layer cannot give it.
+// The size without the stop: below 0 when the layer cannot give it.
 int32_t DosProbeSize(DosFile& file);
 // True when both names are one existing file (so creating one would truncate the other).
 bool DosSameFile(const char* first, const char* second);

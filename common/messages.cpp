@@ -37,21 +37,28 @@ void WriteBanner() {
 
 namespace {
 
-[[noreturn]] void Abort(void (*write_message)(std::string_view), std::string_view message) {
+[[noreturn]] void Abort(void (*write_message)(std::string_view), std::string_view message,
+                        int exit_code) {
   WriteLineEnd();
   WriteLine(Messages().abort_line);
   WriteLineEnd();
   write_message(message);
   WriteLineEnd();
   WriteLineEnd();
-  ExitProgram(Messages().fatal_exit_code);
+  ExitProgram(exit_code);
 }
 
 }  // namespace
 
-void FatalError(std::string_view message) { Abort(WriteName, message); }
+void FatalError(std::string_view message) { Abort(WriteName, message, Messages().fatal_exit_code); }
 
-void FatalErrorLines(std::string_view lines) { Abort(WriteText, lines); }
+void FatalErrorLines(std::string_view lines) {
+  Abort(WriteText, lines, Messages().fatal_exit_code);
+}
+
+void FatalErrorExitingWith(int exit_code, std::string_view message) {
+  Abort(WriteName, message, exit_code);
+}
 
 namespace {
 

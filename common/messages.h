@@ -18,6 +18,8 @@ void WriteBanner();
 [[noreturn]] void FatalError(std::string_view message);
 // The same for a message of the program's own lines, its line breaks kept.
 [[noreturn]] void FatalErrorLines(std::string_view lines);
+// FatalError with the exit code given in place of the program's.
+[[noreturn]] void FatalErrorExitingWith(int exit_code, std::string_view message);
 // A counter "i/n" followed by a carriage return, no line feed.
 void WriteProgressCount(uint32_t done, uint32_t total);
 // 79 spaces and a carriage return: erases a finished progress line.

@@ -228,7 +228,7 @@ struct PosixFiles final : FileLayer {
   int32_t Size(int handle) override {
     struct stat info {};
     if (::fstat(handle, &info) != 0) return HostIoFailed;
-    if (info.st_size > INT32_MAX) return HostIoFailed;
+    if (info.st_size > INT32_MAX) return HostTooLarge;
     return static_cast<int32_t>(info.st_size);
   }
 

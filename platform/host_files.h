@@ -10,6 +10,8 @@ constexpr int HostNoHandle = -1;
 // What the layer answers for a transfer that failed in a way other than a full device
 // (a full disk or a file-size limit is a short count, never this).
 constexpr int32_t HostIoFailed = -1;
+// What the layer answers for the length of a file that needs more than 31 bits.
+constexpr int32_t HostTooLarge = -2;
 
 // What a name stands for, through symbolic links.
 enum HostNameKind : uint8_t {
@@ -50,7 +52,8 @@ struct FileLayer {
   // short count at the end of the file, and also at a failure after the first byte
   // (the next read meets it); HostIoFailed when nothing could be read.
   virtual int32_t ReadPieces(int handle, const HostReadPiece* pieces, int count);
-  // Length in bytes, or HostIoFailed (also for a length that needs more than 31 bits).
+  // Length in bytes, HostTooLarge for a length that needs more than 31 bits, or
+  // HostIoFailed.
   virtual int32_t Size(int handle) = 0;
   // False when the host reports a failure on close; the handle is gone either way.
   virtual bool Close(int handle) = 0;

@@ -174,11 +174,14 @@ int32_t ProbeFileSize(const std::string& name) {
   DosFile file;
   DosAssign(file, name.c_str());
   if (!DosOpenForReading(file)) return -1;
-  // Measured through the file layer itself: a size it cannot give is a missing tile
-  // here, not a stop of the program.
+  // Measured without the stop: a size the file layer cannot give is a missing tile here,
+  // but for a tile too large to read, which stops the run by its name.
   const int32_t size = DosProbeSize(file);
   DosClose(file);
-  return size < 0 ? -1 : size;
+  if (size >= 0) return size;
+  const std::string too_large = DosTooLargeProblem(name);
+  if (!too_large.empty()) FatalErrorExitingWith(1, too_large);
+  return -1;
 }
 
 void LoadTileGrid() {

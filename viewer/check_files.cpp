@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/command_line.h"
+#include "common/dos_files.h"
 #include "common/runtime.h"
 #include "viewer/check_lines.h"
 #include "viewer/convert_for_viewing.h"
@@ -37,6 +38,9 @@ void CheckConvertedFile(const std::string& name, FileCheck& check) {
 void CheckFile(const std::string& name, FileCheck& check) {
   check.name = name;
   check.sauce_read = false;
+  // Found before reading, where it would stop the run: the files after it are checked.
+  check.problem = DosTooLargeProblem(name);
+  if (!check.problem.empty()) return;
   if (Viewer.Options.convert) {
     CheckConvertedFile(name, check);
     return;

@@ -89,7 +89,7 @@ TEST(DosFiles, ReadFailureStopsWithRuntimeError100) {
   EXPECT_THAT(run.out, MatchesRegex("Runtime error 100 at [0-9A-F]+\n"));
 }
 
-TEST(DosFiles, SizeOfTwoGibibytesOrMoreStopsWithRuntimeError103) {
+TEST(DosFiles, SizeOfTwoGibibytesOrMoreStopsNamingTheFileAndTheLimit) {
   TempDir dir;
   const struct {
     int64_t size;
@@ -97,8 +97,8 @@ TEST(DosFiles, SizeOfTwoGibibytesOrMoreStopsWithRuntimeError103) {
     const char* out_pattern;
   } cases[] = {
       {int64_t{INT32_MAX}, 0, "2147483647\n"},
-      {int64_t{1} << 31, 103, "Runtime error 103 at [0-9A-F]+\n"},
-      {int64_t{5} << 32, 103, "Runtime error 103 at [0-9A-F]+\n"},
+      {int64_t{1} << 31, 1, ".*File larger than 2147483647 bytes \\(2 GiB\\): .*sparse.bin\n\n"},
+      {int64_t{5} << 32, 1, ".*File larger than 2147483647 bytes \\(2 GiB\\): .*sparse.bin\n\n"},
   };
   for (const auto& c : cases) {
     const std::string path = dir.File("sparse.bin");
