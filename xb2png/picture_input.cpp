@@ -5,6 +5,7 @@
 
 #include "art/art_picture.h"
 #include "art/cell_dump_load.h"
+#include "common/dos_files.h"
 #include "xb2png/xb2png_state.h"
 #include "xbin/line_decode.h"
 #include "xbin/sauce_fields.h"
@@ -163,6 +164,9 @@ std::string OpenPicture(const std::string& name) {
   p.nine_dots = Xb2png.Options.dots == 9;
   p.art.reset();
   p.notes.clear();
+  // Found before the file is read, so that a batch goes on past it.
+  std::string too_large = DosTooLargeProblem(name);
+  if (!too_large.empty()) return too_large;
   InputFormat format = NamedFormat(name);
   BfOpen(p.file, name.c_str(), BfModeRead);
   if (p.file.Status != BfOk)

@@ -196,6 +196,28 @@ TEST(SeveralInputs, ALineEachIntoTheFolderAndTheWorstExitCode) {
   EXPECT_EQ(ReadRender(dir.File("nowhere/a.xb.png")).height, 64);
 }
 
+// Past the 31-bit positions, as a sparse file of any kind: named with the limit, and the
+// rest of the batch rendered.
+TEST(SeveralInputs, OneOverTwoGibIsNamedWithTheLimitAndTheOthersRendered) {
+  TempDir dir;
+  WriteWholeFile(dir.File("a.xb"), XbinBytes(Valid()));
+  for (const std::string big : {"big.xb", "big.bin", "big.ans"}) {
+    SCOPED_TRACE(big);
+    WriteWholeFile(dir.File(big), XbinBytes(Valid()));
+    std::error_code failed;
+    std::filesystem::resize_file(dir.File(big), uintmax_t{3} << 30, failed);
+    if (failed) GTEST_SKIP() << "no sparse file of 3 GiB here";
+    const RunResult run = RunXb2png(dir, {"-o", "out", big, "a.xb"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(SplitLines(run.out),
+              (std::vector<std::string>{Banner,
+                                        big + ": File larger than 2147483647 bytes (2 GiB): " + big,
+                                        "a.xb -> out/a.xb.png (640 x 64)"}));
+    EXPECT_FALSE(FileExists(dir.File("out/" + big + ".png")));
+    std::filesystem::remove(dir.File(big));
+  }
+}
+
 TEST(StandardOutput, ThePngThereAndTheMessagesOnStandardError) {
   TempDir dir;
   WriteWholeFile(dir.File("t.xb"), XbinBytes(Valid()));
