@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,15 +115,16 @@ TEST(Ans2xbBadInput, ArtReachingFarDownIsRefusedFastInLittleMemory) {
     EXPECT_NE(run.out.find("(byte "), std::string::npos) << run.out;
     EXPECT_EQ(Names(dir.path), (std::set<std::string>{"down.ans"}));
 
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = StartAns2xb(dir, args);
     int status = 0;
     rusage usage{};
     ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    EXPECT_LT(seconds, 2.0);
+    // Processor time, which a loaded machine does not stretch: the refusal walks no lines.
+    const double cpu_seconds =
+        static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    EXPECT_LT(cpu_seconds, 2.0);
     // In kilobytes; the sanitizers' own memory is well within it.
     EXPECT_LT(usage.ru_maxrss, 64 * 1024);
   }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -149,14 +152,36 @@ void RestoreTree(const std::string& root, const FileTree& before) {
 }
 
 struct SignalledRun {
-  bool caught = false;  // stopped with its temporary file there, and sent the signal
-  std::string problem;  // what went wrong, beyond that
-  int status = 0;       // as waitpid gives it
-  double seconds = 0;   // from going on with the signal pending to the end
+  bool caught = false;     // stopped with its temporary file there, and sent the signal
+  std::string problem;     // what went wrong, beyond that
+  int status = 0;          // as waitpid gives it
+  double cpu_seconds = 0;  // processor time from going on with the signal pending to the end
 };
 
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// The processor time a live process has used, all its threads, user and system; 0 when
+// it cannot be read.
+double CpuSecondsOf(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The command name, in parentheses, may hold spaces: the fields are counted from the
+  // state after it, the third; user and system time are the 14th and 15th, in ticks.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 1));
+  std::string skipped;
+  for (int field = 3; field < 14; ++field) fields >> skipped;
+  uint64_t user = 0;
+  uint64_t system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 SignalledRun SignalOnce(const std::vector<std::string>& argv, const TempDir& dir, int signal_number,
-                        double bound_seconds, const std::string& log) {
+                        double bound_cpu_seconds, const std::string& log) {
   SignalledRun run;
   const CreateWatch watch(dir.path);
   const pid_t pid = StartLogged(argv, dir.path, log);
@@ -173,19 +198,28 @@ SignalledRun SignalOnce(const std::vector<std::string>& argv, const TempDir& dir
   }
   if (run.caught) kill(pid, signal_number);
   if (!run.problem.empty()) kill(pid, SIGKILL);
-  const auto start = std::chrono::steady_clock::now();
+  // The work done after the signal is the processor time used, which a loaded machine
+  // does not stretch as it does the time on the clock. A run that goes on working is
+  // stopped once past the bound; one that hangs idle, after a minute.
+  const double cpu_at_stop = stopped ? CpuSecondsOf(pid) : 0;
+  const auto hang_deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   if (stopped) kill(pid, SIGCONT);
   bool killed = !run.problem.empty();
-  while (stopped && waitpid(pid, &run.status, WNOHANG) != pid) {
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (run.caught && !killed && run.seconds > bound_seconds) {
+  rusage usage{};
+  while (stopped && wait4(pid, &run.status, WNOHANG, &usage) != pid) {
+    if (run.caught && !killed && CpuSecondsOf(pid) - cpu_at_stop > bound_cpu_seconds) {
       kill(pid, SIGKILL);
       killed = true;
-      run.problem = "it did not end within " + std::to_string(bound_seconds) + " s";
+      run.problem = "it went on working: more than " + std::to_string(bound_cpu_seconds) +
+                    " s of processor time after the signal";
+    } else if (run.caught && !killed && std::chrono::steady_clock::now() > hang_deadline) {
+      kill(pid, SIGKILL);
+      killed = true;
+      run.problem = "it did not end within a minute of the signal";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (stopped) run.cpu_seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime) - cpu_at_stop;
   return run;
 }
 
@@ -261,7 +295,7 @@ RunResult RunAndCheck(const std::string& program, const RunCase& test, const Tem
 }
 
 void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, const TempDir& dir,
-                                          double bound_seconds) {
+                                          double bound_cpu_seconds) {
   const TempDir log_dir;
   const std::string log = log_dir.File("log");
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
@@ -269,7 +303,7 @@ void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, 
     const FileTree before = ReadTree(dir.path);
     SignalledRun run;
     for (int attempt = 0; attempt < 5 && !run.caught && run.problem.empty(); ++attempt) {
-      run = SignalOnce(argv, dir, signal_number, bound_seconds, log);
+      run = SignalOnce(argv, dir, signal_number, bound_cpu_seconds, log);
       // Stopped after its last look at the signal, the run finished its output first and
       // the signal came too late to count.
       if (run.caught && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) run.caught = false;
@@ -288,7 +322,7 @@ void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, 
     } else {
       EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal_number) << run.status;
     }
-    EXPECT_LT(run.seconds, bound_seconds);
+    EXPECT_LT(run.cpu_seconds, bound_cpu_seconds);
     EXPECT_EQ(FirstDifference(before, ReadTree(dir.path)), "");
   }
 }

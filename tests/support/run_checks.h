@@ -45,11 +45,12 @@ RunResult RunAndCheck(const std::string& program, const RunCase& test, const Tem
 // Runs `argv` in `dir` once for each of SIGINT, SIGTERM and SIGHUP, each sent while the
 // run writes its output: the run is stopped (SIGSTOP) the moment its temporary file (a
 // new hidden name) appears in `dir`, sent the signal and let go on; a run that got past
-// its output first is tried again. Each must end within `bound_seconds` of going on: by
-// Ctrl-Break for SIGINT ("^C" last, exit code 255), by the signal itself for the others,
-// leaving `dir` as it was. An output made under its own name fails at once.
+// its output first is tried again. Each must end having used less than
+// `bound_cpu_seconds` of processor time after going on: by Ctrl-Break for SIGINT ("^C"
+// last, exit code 255), by the signal itself for the others, leaving `dir` as it was. An
+// output made under its own name fails at once.
 void ExpectSignalsEndTheRunLeavingNothing(const std::vector<std::string>& argv, const TempDir& dir,
-                                          double bound_seconds);
+                                          double bound_cpu_seconds);
 
 // Whether the viewer, run headless, checks the picture through to "XBIN checks out ok".
 ::testing::AssertionResult ViewerAccepts(const std::string& picture);

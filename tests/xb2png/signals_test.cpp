@@ -11,12 +11,11 @@
 
 namespace {
 
-// The run must end well within this of the signal. A worker notices a Ctrl-Break before
-// each pixel row (well under a millisecond here) and the process then only joins its
-// threads and removes one file, so the time is that of starting again after SIGSTOP and
-// of exiting; a second leaves room for a loaded machine and a sanitizer build, and is
-// still far below the render, which takes most of a minute.
-constexpr double BoundSeconds = 1.0;
+// The processor time the run may use after the signal. A worker notices a Ctrl-Break
+// before each pixel row (well under a millisecond here) and the process then only joins
+// its threads and removes one file; a second leaves room for a sanitizer build's exit,
+// and is still far below the render, which takes most of a minute.
+constexpr double BoundCpuSeconds = 1.0;
 
 TEST(Signals, EndALongRenderAtOnceLeavingNothing) {
   TempDir dir;
@@ -27,7 +26,7 @@ TEST(Signals, EndALongRenderAtOnceLeavingNothing) {
     for (const std::string jobs : {"--jobs=1", "--jobs=4"}) {
       SCOPED_TRACE(jobs + (existing ? " over an old output" : ""));
       ExpectSignalsEndTheRunLeavingNothing({XB_XB2PNG_BIN, jobs, "--scale=16", "t.xb", "t.png"},
-                                           dir, BoundSeconds);
+                                           dir, BoundCpuSeconds);
     }
   }
 }

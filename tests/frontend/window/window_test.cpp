@@ -2,9 +2,6 @@
 // headless snapshots of the same screens, keys typed into it, and the ways it ends.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "frontend/window/window_tools.h"
 
 namespace {
@@ -84,15 +81,16 @@ TEST_F(WindowTest, ScalesTheFrameByWholePixels) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheRunCleanly) {
-  const std::vector<RgbImage> screens = Snapshots("");
-  ASSERT_GE(screens.size(), 1u);
+  // Menu, whole picture.
+  const std::vector<RgbImage> screens = Snapshots("x");
+  ASSERT_GE(screens.size(), 2u);
   Child viewer;
   const std::string id = StartViewer(viewer, 1);
   ASSERT_FALSE(id.empty());
   // Into the picture first: the close must also get the viewer out of a screen.
   ASSERT_TRUE(ShowsScreen(id, screens[0], 1));
   Type(id, "x");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(ShowsScreen(id, screens[1], 1)) << "whole picture";
   ASSERT_EQ(X({XB_SEND_WM_DELETE_BIN, id}).exit_code, 0);
   EXPECT_EQ(WaitChild(viewer, 20), 0);
   const std::string out = ReadTextFile(dir.File("viewer.out"));
