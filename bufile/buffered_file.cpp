@@ -14,9 +14,9 @@ int32_t BlockStart(int32_t block_no) { return block_no * BfBlockSize; }
 // A transfer whose end would lie past the 31-bit position range cannot be described
 // to the caller; that is the run time's range check, not a status. It also keeps the
 // next block's start, computed when a transfer leaves the window, inside the range.
-void CheckTransferEnd(const BufferedFile& f, uint16_t count, const void* caller) {
+bool TransferEndPastRange(const BufferedFile& f, uint16_t count) {
   const int64_t end = int64_t{f.BlockNo} * BfBlockSize + f.BlockPos + count;
-  if (end > INT32_MAX) RuntimeError(RtRangeCheck, caller);
+  return end > INT32_MAX;
 }
 
 void EnterNextBlock(BufferedFile& f) { BfSeek(f, BlockStart(f.BlockNo + 1)); }
@@ -127,10 +127,11 @@ int32_t BfSize(BufferedFile& f) {
   return DosSize(f.Handle);
 }
 
+// The caller's address is taken only on the way to a run-time error: in the web build
+// it takes a walk of the JavaScript stack, far too slow for every transfer.
 void BfReadSlow(BufferedFile& f, void* destination, uint16_t count) {
-  const void* caller = __builtin_return_address(0);
-  if (f.Status != BfOk) RuntimeError(RtInvalidFileOp, caller);
-  CheckTransferEnd(f, count, caller);
+  if (f.Status != BfOk) RuntimeError(RtInvalidFileOp, __builtin_return_address(0));
+  if (TransferEndPastRange(f, count)) RuntimeError(RtRangeCheck, __builtin_return_address(0));
   auto* to = static_cast<uint8_t*>(destination);
   int32_t left = count;
   while (left > 0 && f.Status == BfOk) {
@@ -148,9 +149,8 @@ void BfReadSlow(BufferedFile& f, void* destination, uint16_t count) {
 }
 
 void BfWriteSlow(BufferedFile& f, const void* source, uint16_t count) {
-  const void* caller = __builtin_return_address(0);
-  if (f.Status != BfOk) RuntimeError(RtInvalidFileOp, caller);
-  CheckTransferEnd(f, count, caller);
+  if (f.Status != BfOk) RuntimeError(RtInvalidFileOp, __builtin_return_address(0));
+  if (TransferEndPastRange(f, count)) RuntimeError(RtRangeCheck, __builtin_return_address(0));
   const auto* from = static_cast<const uint8_t*>(source);
   int32_t left = count;
   while (left > 0 && f.Status == BfOk) {

@@ -13,62 +13,34 @@ const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawn, spawnSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const { readPng, differingPixels } = require('./png_read.js');
 const { keyEvent } = require('./key_events.js');
+const { launchBrowser, serveFolder, servedFolder } = require('./browser.js');
 
 const site = path.resolve(process.env.XB_WEB_SITE || '');
 if (!fs.existsSync(path.join(site, 'vistrel.wasm'))) {
   console.log(`skipped: no web build at ${site} (./run web makes it)`);
   process.exit(77);
 }
-// playwright-core from the npm registry, installed as the lock file says under the build
-// folder the first time.
-const npmDir = path.resolve(process.env.XB_WEB_NPM);
-if (!fs.existsSync(path.join(npmDir, 'node_modules', 'playwright-core'))) {
-  fs.mkdirSync(npmDir, { recursive: true });
-  for (const name of ['package.json', 'package-lock.json']) fs.copyFileSync(path.join(__dirname, name), path.join(npmDir, name));
-  const install = spawnSync('npm', ['ci', '--no-audit', '--no-fund'], { cwd: npmDir, stdio: 'inherit' });
-  assert.strictEqual(install.status, 0, 'npm installed playwright-core');
-}
-const { chromium } = require(path.join(npmDir, 'node_modules', 'playwright-core'));
-const browserPath = spawnSync('sh', ['-c', 'command -v chromium-headless-shell']).stdout.toString().trim();
-assert.ok(browserPath, 'chromium-headless-shell is on PATH');
-
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'xb-browser-'));
-// The served folder: the site, and the pictures beside it for ?file=.
-const served = path.join(work, 'served');
-fs.mkdirSync(served);
-for (const name of fs.readdirSync(site)) fs.symlinkSync(path.join(site, name), path.join(served, name));
 const cases = path.join(work, 'cases');
 fs.mkdirSync(cases);
 assert.strictEqual(spawnSync(path.resolve(process.env.XB_WEB_CASES), [cases]).status, 0);
-for (const name of ['tall.xb', 'wide.xb']) fs.copyFileSync(path.join(cases, name), path.join(served, name));
+// ?file= finds these beside the page.
+const served = servedFolder(site, path.join(work, 'served'), ['tall.xb', 'wide.xb'].map((n) => path.join(cases, n)));
 
 let server, browser, origin;
 
 test.before(async () => {
-  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', served],
-                 { stdio: ['ignore', 'pipe', 'ignore'] });
-  origin = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (data) => {
-      const port = /port (\d+)/.exec(data.toString());
-      if (port) resolve(`http://127.0.0.1:${port[1]}`);
-    });
-    server.on('exit', () => reject(new Error('the server did not start')));
-  });
-  // A fresh profile; as root the driver adds --no-sandbox itself.
-  browser = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(work, 'profile-')), {
-    executablePath: browserPath,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    acceptDownloads: true,
-  });
+  server = await serveFolder(served);
+  origin = server.origin;
+  browser = await launchBrowser(path.resolve(process.env.XB_WEB_NPM), fs.mkdtempSync(path.join(work, 'profile-')));
 });
 
 test.after(async () => {
   if (browser) await browser.close();
-  if (server) server.kill();
+  if (server) server.stop();
   fs.rmSync(work, { recursive: true, force: true });
 });
 

@@ -48,13 +48,13 @@ function runModule(dir, file, options, keys) {
     const out = [], err = [], frames = [];
     let last = null;
     const timer = setTimeout(() => reject(new Error('the module did not finish')), 60000);
-    const module = xbViewer.startRun({
+    const viewer = xbViewer.startRun({
       wasmBinary, args: [...options, file], files, still: true,
       showFrame: (rgba, width, height) => { last = { width, height, rgba: Buffer.from(rgba) }; },
       onWait: () => {
         frames.push(last);
         const name = names.length ? names.shift() : 'esc';
-        queueMicrotask(() => xbViewer.keyDown(module, keyEvent(name)));
+        queueMicrotask(() => xbViewer.keyDown(viewer, keyEvent(name)));
       },
       onOutput: (stream, byte) => (stream === 1 ? out : err).push(byte),
       onExit: (code, why) => {

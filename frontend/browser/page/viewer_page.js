@@ -297,7 +297,7 @@ function xbStartPage() {
       return;
     }
     if (!run) return;
-    keyAt = performance.now();
+    keyAt = e.timeStamp;  // when the key reached the page
     var action = xbViewer.keyDown(run, e);
     if (action === 0) {
       keyAt = 0;
