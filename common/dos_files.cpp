@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "common/messages.h"
 #include "common/runtime.h"
@@ -12,6 +13,18 @@
 namespace {
 
 bool FitsNameText(const char* name) { return std::strlen(name) < sizeof(DosFile::name); }
+
+// Only A-Z and a-z are folded: a byte past ASCII is part of a name in the host's own
+// encoding, not a code page letter.
+char FoldedLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameButForCase(std::string_view first, std::string_view second) {
+  if (first.size() != second.size()) return false;
+  for (size_t i = 0; i < first.size(); ++i) {
+    if (FoldedLetter(first[i]) != FoldedLetter(second[i])) return false;
+  }
+  return true;
+}
 
 // An unnamed file opens nothing; a failed open leaves the file closed.
 bool Opened(DosFile& file, int handle) {
@@ -137,6 +150,22 @@ NameKind DosNameKind(const char* name) {
     case HostNameOtherKind: break;
   }
   return NameOtherKind;
+}
+
+std::vector<std::string> DosNamesAnyCase(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder_part = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string_view last_part = std::string_view(path).substr(folder_part.size());
+  std::vector<std::string> names;
+  std::vector<std::string> found;
+  if (!Files().FolderNames(folder_part.empty() ? "." : folder_part.c_str(), names)) return found;
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (!SameButForCase(name, last_part)) continue;
+    const std::string full = folder_part + name;
+    if (DosNameKind(full.c_str()) == NameRegularFile) found.push_back(full);
+  }
+  return found;
 }
 
 bool DosRename(const char* from, const char* to) {

@@ -5,6 +5,7 @@
 // which stops it with DosTooLargeMessage (exit code 1). A full device is a short write.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct DosFile {
   int handle = -1;      // the file layer's own handle; -1 while not open
@@ -61,6 +62,10 @@ bool DosSameFile(const char* first, const char* second);
 void DosClose(DosFile& file);
 // What a name stands for (through links), found without opening it.
 NameKind DosNameKind(const char* name);
+// The regular files whose names are `path`'s last part but for the case of the letters
+// A-Z, as DOS compares names, each with `path`'s folder part, in byte order: the files
+// DOS would have found under `path`. Empty when the folder cannot be read.
+std::vector<std::string> DosNamesAnyCase(const std::string& path);
 // DOS's rename and delete services. A name that does not fit the name text fails, as
 // it does for an open.
 bool DosRename(const char* from, const char* to);

@@ -1,5 +1,6 @@
 #include "platform/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -252,6 +253,17 @@ struct PosixFiles final : FileLayer {
     struct stat info {};
     if (::stat(name, &info) != 0) return HostNameMissing;
     return S_ISREG(info.st_mode) ? HostNameRegularFile : HostNameOtherKind;
+  }
+
+  bool FolderNames(const char* folder, std::vector<std::string>& names) override {
+    DIR* listing = ::opendir(folder);
+    if (listing == nullptr) return false;
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+    return true;
   }
 
   bool Rename(const char* from, const char* to) override { return ::rename(from, to) == 0; }

@@ -3,6 +3,8 @@
 // through by the layer's own handle, with a record size of one byte. The programs use
 // the POSIX layer; tests put an in-memory fake in its place to count and fail calls.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The handle an open that failed gives.
 constexpr int HostNoHandle = -1;
@@ -60,6 +62,9 @@ struct FileLayer {
   // Device and inode of a named file, to tell when two names are one file.
   virtual bool Identity(const char* name, uint64_t& device, uint64_t& inode) = 0;
   virtual HostNameKind NameKind(const char* name) = 0;
+  // The names in a folder, "." and ".." left out, in no particular order. False when the
+  // folder cannot be read.
+  virtual bool FolderNames(const char* folder, std::vector<std::string>& names) = 0;
   // Gives the file `from` the name `to` in one step, in place of what `to` named (a
   // link there is replaced, not followed). False on failure.
   virtual bool Rename(const char* from, const char* to) = 0;

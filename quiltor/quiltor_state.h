@@ -20,9 +20,11 @@ constexpr int MaxGridSide = 10;
 // NOLINTBEGIN(readability-identifier-naming)
 struct QuiltorState {
   std::string BaseName;  // first argument, as typed
-  uint16_t TileWidth;    // cells per tile row
-  bool WidthGiven;       // on the command line, which wins over a SAUCE record
-  uint16_t TileHeight;   // rows per tile, from the size of tile 00
+  // Each tile's name as found, once looked for; empty before.
+  std::string TileNames[MaxGridSide][MaxGridSide];
+  uint16_t TileWidth;   // cells per tile row
+  bool WidthGiven;      // on the command line, which wins over a SAUCE record
+  uint16_t TileHeight;  // rows per tile, from the size of tile 00
   uint16_t Columns;
   uint16_t Rows;
   XbinHeader Header;  // Width and Height are the picture's size

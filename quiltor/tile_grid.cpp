@@ -1,6 +1,7 @@
 #include "quiltor/tile_grid.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/console.h"
 #include "common/dos_files.h"
@@ -10,11 +11,30 @@
 #include "quiltor/quiltor_state.h"
 #include "xbin/sauce.h"
 
-std::string TileName(int column, int row) {
+namespace {
+
+std::string FoundTileName(int column, int row) {
   std::string name = Quiltor.BaseName;
   name += static_cast<char>('0' + column);
   name += static_cast<char>('0' + row);
   name += ".BIN";
+  if (DosNameKind(name.c_str()) != NameMissing) return name;
+  const std::vector<std::string> found = DosNamesAnyCase(name);
+  if (found.empty()) return name;
+  if (found.size() > 1) {
+    WriteName(found.front());
+    WriteText(" taken for ");
+    WriteName(name);
+    WriteLine(", of " + std::to_string(found.size()) + " names that differ from it only in case");
+  }
+  return found.front();
+}
+
+}  // namespace
+
+std::string TileName(int column, int row) {
+  std::string& name = Quiltor.TileNames[column][row];
+  if (name.empty()) name = FoundTileName(column, row);
   return name;
 }
 

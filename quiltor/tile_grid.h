@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// BaseName + column digit + row digit + ".BIN".
+// BaseName + column digit + row digit + ".BIN", or when no file has that name, the
+// regular file whose name differs from it only in case, as DOS found it (the first in
+// byte order when more than one does, named then on the console).
 std::string TileName(int column, int row);
 
 // Size in bytes of the named regular file, or -1 when it cannot be opened or measured

@@ -102,6 +102,8 @@ const SameRunCase SameRunCases[] = {
 };
 // clang-format on
 
+void PrintTo(const SameRunCase& c, std::ostream* os) { *os << c.label; }
+
 class SameRunTest : public ::testing::TestWithParam<SameRunCase> {};
 
 TEST_P(SameRunTest, WritesWhatTheRunWithItsOptionsInFrontWrites) {

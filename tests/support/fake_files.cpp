@@ -114,6 +114,19 @@ HostNameKind FakeFiles::NameKind(const char* name) {
   return found->second.regular ? HostNameRegularFile : HostNameOtherKind;
 }
 
+bool FakeFiles::FolderNames(const char* folder, std::vector<std::string>& names) {
+  std::string prefix = std::string(folder) == "." ? "" : folder;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  bool any = prefix.empty();
+  for (const auto& [name, file] : files) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    any = true;
+    const std::string rest = name.substr(prefix.size());
+    if (rest.find('/') == std::string::npos) names.push_back(rest);
+  }
+  return any;
+}
+
 bool FakeFiles::Rename(const char* from, const char* to) {
   auto found = files.find(from);
   if (fail_renames || found == files.end()) return false;

@@ -58,6 +58,8 @@ struct FakeFiles final : FileLayer {
   bool Close(int handle) override;
   bool Identity(const char* name, uint64_t& device, uint64_t& inode) override;
   HostNameKind NameKind(const char* name) override;
+  // A file's folder is its name up to its last "/", "." for a name without one.
+  bool FolderNames(const char* folder, std::vector<std::string>& names) override;
   bool Rename(const char* from, const char* to) override;
   bool Remove(const char* name) override;
 
