@@ -28,6 +28,7 @@ std::string ReadCells(BufferedFile& file, uint32_t width, uint32_t lines, const 
       const uint32_t count = std::min<uint32_t>(width - done, 32767);
       BfRead(file, cells + done, static_cast<uint16_t>(2 * count));
       if (file.Status != BfOk) {
+        // The ADF converter's own text, typo and all: frozen, never corrected.
         return kind == "ADF" ? "Error reading image date from ADF file"
                              : "Error reading " + kind + " image data";
       }

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-// Who is running: fixes the banner, the abort line and the fatal exit code.
+// Who is running: fixes the banner, the abort line and the fatal exit code. The texts,
+// here and in every message a program writes, are the programs' own, word for word
+// (two spaces after "V1.00.", typos included): frozen, never corrected.
 struct ProgramIdentity {
   std::string_view title;       // banner line 1, e.g. "QUILTOR Converter V1.00."
   std::string_view abort_line;  // e.g. "QUILTOR V1.00.  Execution aborted."

@@ -13,6 +13,7 @@ void OpenAdf() {
   if (Morphan.Adf.Status != BfOk) FatalError("Error opening ADF file " + Morphan.AdfName);
   WriteLine("Determining actual size of ADF...");
   Morphan.DataLength = BfSize(Morphan.Adf);
+  // The converter's own text, typo and all: frozen, never corrected.
   if (Morphan.Adf.Status != BfOk) FatalError("Error determinig size of ADF file");
 }
 

@@ -76,6 +76,7 @@ void ConvertImage() {
   const uint16_t height = Morphan.Header.height;
   for (int line = 1; line <= height; ++line) {
     BfRead(Morphan.Adf, Morphan.LineCells, AdfLineSize);
+    // The converter's own text, typo and all: frozen, never corrected.
     if (Morphan.Adf.Status != BfOk) FatalError("Error reading image date from ADF file");
     WriteProgressCount(static_cast<uint32_t>(line), height);
     CompressLine(Morphan.Xbin, Morphan.LineCells, Morphan.Header.width);

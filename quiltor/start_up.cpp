@@ -9,7 +9,8 @@
 
 namespace {
 
-// Code page 437 text; the box shows how the tiles of a 2 by 2 set are named.
+// Code page 437 text; the box shows how the tiles of a 2 by 2 set are named. The
+// combiner's own words ("in following way" and all): frozen, never corrected.
 constexpr const char* UsageLines[] = {
     "QUILTOR will combine a set of BIN files and will create a compressed XBIN.",
     "QUILTOR 1.00 does not have support for alternative palettes or fonts.",

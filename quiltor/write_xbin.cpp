@@ -44,6 +44,7 @@ void WriteCombinedXbin() {
   uint8_t header_bytes[XbinHeaderSize];
   XbinHeaderEncode(header, header_bytes);
   BfWrite(out, header_bytes, XbinHeaderSize);
+  // The combiner's own text, its capitals kept: frozen, as every message is.
   if (out.Status != BfOk) FatalError("Error Writing XBIN File");
 
   WriteLine("Writing compressed image data");

@@ -19,6 +19,8 @@ void ReportNumber(std::string_view label, int64_t value) {
   WriteLineEnd();
 }
 
+// The report's lines are the viewer's own texts, frozen: the period after an alternate
+// font's count and none after the default's included.
 void ReportFont(const XbinHeader& header) {
   WriteText("   Font set     : ");
   if (header.flags & FontFlag) {

@@ -61,6 +61,7 @@ void ShutDownViewer() {
 void RunMenuAndShutDown() {
   uint8_t key;
   do {
+    // The viewer's own prompt, its space before the colon kept: frozen.
     WriteText("Display: <P>alette, <F>ont, <I>magedata, <X>BIN, All other keys quit : ");
     key = UpCase(ReadKey());
     WriteChar(key);

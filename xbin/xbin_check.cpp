@@ -4,6 +4,9 @@
 
 #include "xbin/run_stepping.h"
 
+// The messages are the viewer's own texts, word for word (the two spaces, "color", the
+// grammar of the size rule): frozen, never corrected, as scripts and tests match them.
+
 std::string_view XbinIdProblem(const uint8_t raw[XbinHeaderSize]) {
   if (std::memcmp(raw, "XBIN", 4) != 0 || raw[4] != XbinEofMark) {
     return "File is not an eXtended BIN";
