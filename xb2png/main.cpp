@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -31,6 +33,7 @@ void PrepareFolder(const std::string& folder) {
 int main(int argc, char** argv) {
   SetProgramIdentity({Title, "xb2png V1.00.  Execution aborted.", 2});
   ParseXb2pngCommandLine(argc, argv);
+  Xb2png.StandardOutputClosed = fcntl(1, F_GETFD) == -1;
   StartRunTime();
   const Xb2pngOptions& options = Xb2png.Options;
   if (!options.output_dir.empty()) PrepareFolder(options.output_dir);

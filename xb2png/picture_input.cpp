@@ -5,6 +5,7 @@
 
 #include "art/art_picture.h"
 #include "art/cell_dump_load.h"
+#include "common/command_line.h"
 #include "common/dos_files.h"
 #include "xb2png/xb2png_state.h"
 #include "xbin/line_decode.h"
@@ -169,6 +170,10 @@ std::string OpenPicture(const std::string& name) {
   if (!too_large.empty()) return too_large;
   InputFormat format = NamedFormat(name);
   BfOpen(p.file, name.c_str(), BfModeRead);
+  if (p.file.Status == BfNoMemory) {
+    return "Insufficient memory: --heap=" + std::to_string(HeapOption()) +
+           " leaves no room for the file's buffer";
+  }
   if (p.file.Status != BfOk)
     return std::string("Error opening ") + KindName(format) + " file " + name;
   if (Xb2png.Options.format == InputFormat::FromContent) {
@@ -179,7 +184,11 @@ std::string OpenPicture(const std::string& name) {
     }
   }
   p.kind = KindName(format);
-  if (format == InputFormat::Ansi) return OpenAnsi(name);
+  if (format == InputFormat::Ansi) {
+    // The art loader reads the file on its own: one buffer at a time in the heap.
+    BfClose(p.file);
+    return OpenAnsi(name);
+  }
   if (format == InputFormat::Adf) return OpenAdf();
   if (format == InputFormat::Bin) return OpenBin();
   return OpenXbin();

@@ -9,6 +9,7 @@
 #include "common/dos_files.h"
 #include "common/output_file.h"
 #include "common/runtime.h"
+#include "xb2png/xb2png_state.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ std::string OpenPngOutput(PngOutput& out, const std::string& name, const std::st
   out.buffer.reserve(BufferSize);
   if (name == "-") {
     out.fd = 1;
+    if (Xb2png.StandardOutputClosed) {
+      out.error = EBADF;
+      return PngOutputProblem(out);
+    }
     // Standard output redirected onto the picture would grow it while it is read.
     if (DosSameFile("/dev/stdout", input.c_str()))
       return "Standard output is the input " + input + ": not written";

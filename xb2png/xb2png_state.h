@@ -52,6 +52,9 @@ struct PictureSource {
 struct Xb2pngState {
   Xb2pngOptions Options;
   PictureSource Picture;
+  // Closed by the user (>&-) before the run time put /dev/null in its place: a PNG for
+  // standard output cannot be written.
+  bool StandardOutputClosed;
 };
 // NOLINTEND(readability-identifier-naming)
 

@@ -67,6 +67,9 @@ std::vector<RunCase> Cases() {
                                  {}},
                             });
   cases.insert(cases.end(), {
+      // Standard output closed is no place for the PNG: nothing to write it into.
+      {"StandardOutputClosedForThePng", WritePicture, {"t.xb", "-"}, ClosedStreams({1}), 2,
+       "t.xb: Error writing standard output: Bad file descriptor", true, {}},
       // A device is written as it is, and never removed when it fails.
       {"OutputIsALinkToAFullDevice",
        [](const TempDir& dir) {
