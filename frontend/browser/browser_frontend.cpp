@@ -22,8 +22,8 @@ namespace {
 // slowed down; the adapter's refresh and the frames per cursor phase, text blinking at
 // half that rate.
 constexpr double kPresentIntervalMs = 16;
-constexpr uint64_t kRefreshHz = 70;
-constexpr uint64_t kFramesPerCursorPhase = 8;
+constexpr uint64_t RefreshHz = 70;
+constexpr uint64_t FramesPerCursorPhase = 8;
 
 struct BrowserState {
   Frame frame;
@@ -40,11 +40,11 @@ BrowserState& Browser() {
 }
 
 uint64_t CursorPhase(double ms) {
-  return static_cast<uint64_t>(ms) * kRefreshHz / 1000 / kFramesPerCursorPhase;
+  return static_cast<uint64_t>(ms) * RefreshHz / 1000 / FramesPerCursorPhase;
 }
 
 int MsToNextPhase(double ms) {
-  const uint64_t next = (CursorPhase(ms) + 1) * kFramesPerCursorPhase * 1000 / kRefreshHz;
+  const uint64_t next = (CursorPhase(ms) + 1) * FramesPerCursorPhase * 1000 / RefreshHz;
   return static_cast<int>(static_cast<double>(next) - ms) + 1;
 }
 
@@ -142,8 +142,8 @@ void ShowLastFrame() { Present(Browser()); }
 // The page writes a key press's DOM `key` and `code` here, each NUL-terminated, before
 // BrowserKeyDown: strings cannot go through the module's call helper while the program
 // sleeps.
-constexpr int kKeyTextSize = 32;
-char key_text[2][kKeyTextSize];
+constexpr int KeyTextSize = 32;
+char key_text[2][KeyTextSize];
 
 extern "C" EMSCRIPTEN_KEEPALIVE char* BrowserKeyText() { return key_text[0]; }
 

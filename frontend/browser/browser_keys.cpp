@@ -9,7 +9,7 @@ struct NamedKey {
   BiosKey bios;
 };
 
-constexpr NamedKey kNamed[] = {
+constexpr NamedKey Named[] = {
     {"Enter", EnterKey},
     {"Escape", EscKey},
     {" ", SpaceKey},
@@ -27,7 +27,7 @@ constexpr NamedKey kNamed[] = {
     {"Delete", {0, ScanDelete}},
 };
 
-constexpr NamedKey kControlNamed[] = {
+constexpr NamedKey ControlNamed[] = {
     {"ArrowLeft", {0, ScanCtrlLeft}},
     {"ArrowRight", {0, ScanCtrlRight}},
     {"Home", {0, ScanCtrlHome}},
@@ -69,14 +69,14 @@ BrowserKeyAction MapBrowserKey(std::string_view key, std::string_view code,
     }
   }
   if (modifiers.control) {
-    for (const NamedKey& named : kControlNamed) {
+    for (const NamedKey& named : ControlNamed) {
       if (key == named.key) {
         out = named.bios;
         return BrowserKeyAction::Key;
       }
     }
   }
-  for (const NamedKey& named : kNamed) {
+  for (const NamedKey& named : Named) {
     if (key == named.key) {
       out = named.bios;
       return BrowserKeyAction::Key;
