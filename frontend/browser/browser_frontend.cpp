@@ -21,7 +21,7 @@ namespace {
 // As the window: console text is drawn at most this often, so a long check pass is not
 // slowed down; the adapter's refresh and the frames per cursor phase, text blinking at
 // half that rate.
-constexpr double kPresentIntervalMs = 16;
+constexpr double PresentIntervalMs = 16;
 constexpr uint64_t RefreshHz = 70;
 constexpr uint64_t FramesPerCursorPhase = 8;
 
@@ -119,7 +119,7 @@ void Present(BrowserState& b) {
 void BrowserPutText(std::string_view text) {
   ScreenPutText(text);
   BrowserState& b = Browser();
-  if (emscripten_get_now() - b.last_present_ms < kPresentIntervalMs) return;
+  if (emscripten_get_now() - b.last_present_ms < PresentIntervalMs) return;
   Present(b);
   YieldToPage();
 }
