@@ -14,15 +14,58 @@ namespace {
 
 constexpr const char* Usage =
     "ans2xb [options] INPUT [OUTPUT]\n"
-    "  or:  ans2xb [options] -o DIR INPUT...\n"
-    "OUTPUT defaults to INPUT with its last extension replaced by .xb; -o puts each into DIR.\n"
-    "INPUT is ANSI art, PCBoard art or code page 437 text, with or without a SAUCE trailer.";
+    "  or:  ans2xb [options] -o DIR INPUT...";
+
+constexpr const char* AboutText =
+    "Reads ANSI art, PCBoard art or code page 437 text into a canvas of cells, as the\n"
+    "DOS console's ANSI driver on a VGA draws it, and writes it as a compressed XBIN:\n"
+    "as wide as --width, else the SAUCE record's width, else 80; as tall as the lines\n"
+    "written to. OUTPUT defaults to INPUT with its last extension replaced by .xb;\n"
+    "with -o DIR each goes into DIR. Two INPUTs that come to one output are refused\n"
+    "before anything is written, and an output is never one of the inputs; it is\n"
+    "written whole or not at all. One line a file: \"INPUT -> OUTPUT (W x H)\", then\n"
+    "any notes, or \"INPUT: \" and the message.\n"
+    "\n"
+    "SAUCE records:\n"
+    "  width                 for character art, the record's first TInfo field is the\n"
+    "                        canvas width (--width overrides it)\n"
+    "  iCE colours           the record's flag (as ESC[?33h) makes a non-blink XBIN,\n"
+    "                        where SGR 5 is a bright background\n"
+    "  font                  the font name picks the font: IBM VGA the standard 8x16,\n"
+    "                        IBM VGA50 and IBM EGA43 8x8, IBM EGA 8x14, the code page\n"
+    "                        variants (IBM VGA 850, IBM EGA 865, ...) their code\n"
+    "                        page's font; any other keeps 8x16, with a note\n"
+    "  PCBoard               a record that says PCBoard, as a .pcb name does, has the\n"
+    "                        @X colour codes read\n"
+    "  carried along         the record and its comment block follow the image data,\n"
+    "                        rewritten for the XBIN (file size, data type, width,\n"
+    "                        height), its title, author, group, date, flags and font\n"
+    "                        name kept\n"
+    "\n"
+    "Exit status:\n"
+    "  0                     every INPUT converted\n"
+    "  1                     a bad command line, or an INPUT that cannot be converted\n"
+    "                        (missing, not text art, past what an XBIN holds or\n"
+    "                        --max-cells, over 2 GiB)\n"
+    "  2                     an OUTPUT that cannot be written\n"
+    "  255                   Ctrl-C\n"
+    "\n"
+    "With -o the status is the worst of all the files.\n";
+
+constexpr const char* ExamplesText =
+    "  ans2xb art.ans        art.xb\n"
+    "  ans2xb --width=160 wide.ans out.xb\n"
+    "                        a canvas 160 cells wide\n"
+    "  ans2xb -o xbins pack/*.ans\n"
+    "                        a whole art pack, one line a file\n";
 
 static_assert(DefaultMaxCells == 8388608, "the options text gives the default");
+// Each description at column 24, as the run time's options text has them.
 constexpr const char* OptionsText =
-    "  --width=N        canvas width in cells, 1 to 65535 (default: the SAUCE record's\n"
-    "                   width for character art, else 80)\n"
-    "  --max-cells=N    refuse a picture of more than N cells (default 8388608)\n";
+    "  -o DIR                each INPUT into DIR, its last extension replaced by .xb\n"
+    "  --width=N             canvas width in cells, 1 to 65535 (default: the SAUCE\n"
+    "                        record's width for character art, else 80)\n"
+    "  --max-cells=N         refuse a picture of more than N cells (default 8388608)\n";
 
 bool TakeOption(const std::string& name, bool has_value, const std::string& value,
                 std::string& problem) {
@@ -76,7 +119,7 @@ std::string XbNameInFolder(const std::string& folder, const std::string& input) 
 }  // namespace
 
 void ParseAns2xbCommandLine(int argc, char** argv) {
-  ParseCommandLine(argc, argv, Usage, &Ans2xbOptionGroup);
+  ParseCommandLine(argc, argv, ProgramHelp{Usage, AboutText, ExamplesText}, &Ans2xbOptionGroup);
   Ans2xbOptions& options = Ans2xb.Options;
   std::vector<std::string> arguments;
   for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));

@@ -6,15 +6,27 @@ namespace {
 
 PlatformOptions display_options;
 
+// Each description at column 24, as the run time's options text has them.
 constexpr const char* DisplayOptionsText =
-    "  --display=auto|window|terminal|none  where the screen is shown (default auto)\n"
-    "  --keys=LIST      keys to type, comma-separated key names\n"
-    "  --snapshot=DIR   save screen snapshots into DIR\n"
-    "  --scale=N        window scale, 1 to 16 (default: the largest that fits the screen)\n"
+    "  --display=auto|window|terminal|none\n"
+    "                        where the screen is shown (default auto: a window when a\n"
+    "                        display answers, else the terminal when standard input\n"
+    "                        and output are terminals, else none)\n"
+    "  --keys=LIST           the keys to type, by name with commas between: a-z,\n"
+    "                        0-9, esc, enter, space, up, down, left, right, pgup,\n"
+    "                        pgdn, home, end, ctrl-left, ctrl-right, ctrl-home,\n"
+    "                        ctrl-end, break (Ctrl-Break), 0xNN (the character of\n"
+    "                        that code); once they are used up every key is Esc\n"
+    "  --snapshot=DIR        the screen as DIR/0001.png, DIR/0002.png, ... at every\n"
+    "                        key wait (DIR made when missing)\n"
+    "  --scale=N             window scale, 1 to 16 (default: the largest that fits\n"
+    "                        the screen)\n"
     "  --terminal-graphics=auto|kitty|sixel|iterm|symbols|cells\n"
-    "                   how the terminal draws the screen (default auto: what it can show)\n"
+    "                        how the terminal draws the screen (default auto: what it\n"
+    "                        can show)\n"
     "  --terminal-colours=auto|16|256|truecolor\n"
-    "                   the terminal's colour depth (default auto: what it declares)\n";
+    "                        the terminal's colour depth (default auto: what it\n"
+    "                        declares)\n";
 
 bool ParseDisplay(const std::string& text, DisplayKind& kind) {
   if (text == "auto") kind = DisplayKind::Auto;

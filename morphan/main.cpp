@@ -2,13 +2,13 @@
 #include "common/messages.h"
 #include "common/runtime.h"
 #include "common/start_run_time.h"
-#include "frontend/display_options.h"
 #include "morphan/adf_input.h"
+#include "morphan/help.h"
 #include "morphan/start_up.h"
 #include "morphan/write_xbin.h"
 
 int main(int argc, char** argv) {
-  ParseCommandLine(argc, argv, "morphan ADFFILE XBINFILE", DisplayOptionGroup());
+  ParseCommandLine(argc, argv, MorphanHelp);
   StartRunTime();
   SetProgramIdentity({"MORPHAN Converter V1.00.", "MORPHAN V1.00.  Execution aborted.", 2});
   StartMorphan();

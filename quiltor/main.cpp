@@ -2,13 +2,13 @@
 #include "common/messages.h"
 #include "common/runtime.h"
 #include "common/start_run_time.h"
-#include "frontend/display_options.h"
+#include "quiltor/help.h"
 #include "quiltor/start_up.h"
 #include "quiltor/tile_grid.h"
 #include "quiltor/write_xbin.h"
 
 int main(int argc, char** argv) {
-  ParseCommandLine(argc, argv, "quiltor BaseName [width]", DisplayOptionGroup());
+  ParseCommandLine(argc, argv, QuiltorHelp);
   StartRunTime();
   SetProgramIdentity({"QUILTOR Converter V1.00.", "QUILTOR V1.00.  Execution aborted.", 2});
   StartQuiltor();

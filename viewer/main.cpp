@@ -11,7 +11,7 @@
 #include "viewer/viewer_state.h"
 
 int main(int argc, char** argv) {
-  ParseCommandLine(argc, argv, ViewerUsage, ViewerOptionGroup(DisplayOptionGroup()));
+  ParseCommandLine(argc, argv, ViewerHelp, ViewerOptionGroup(DisplayOptionGroup()));
   CheckViewerCommandLine();
   StartRunTime();
   SetProgramIdentity({"Vistrel V1.00.  Viewer and checker for eXtended BIN pictures",

@@ -4,8 +4,10 @@
 #include "common/command_line.h"
 
 constexpr const char* ViewerUsage =
-    "vistrel [--format=ans|bin|adf] [--sauce] FILE\n"
+    "vistrel [--format=ans|bin|adf] [--sauce] [options] FILE\n"
     "  or:  vistrel --check [--json] [--format=ans|bin|adf] FILE...";
+// What --help shows: the usage, what the viewer does, its keys, its exit status, examples.
+extern const ProgramHelp ViewerHelp;
 
 // The group to hand to ParseCommandLine: the viewer's options, and every other name
 // handed on to `display`, with Viewer.Options back at the defaults; parsing fills them.

@@ -13,23 +13,82 @@
 namespace {
 
 constexpr const char* Usage =
-    "xb2png [options] INPUT [OUTPUT]  or  xb2png [options] -o DIR INPUT...\n"
-    "OUTPUT defaults to INPUT.png, - is standard output; -o puts each INPUT.png into DIR\n"
-    "(made when missing).\n"
-    "INPUT is an XBIN, an ADF, a BIN or ANSI art, known by its content, its SAUCE record or its\n"
-    "extension (.adf, .bin; .ans, .asc, .diz, .nfo, .pcb, .ams, .mus, .txt for ANSI).";
+    "xb2png [options] INPUT [OUTPUT]\n"
+    "  or:  xb2png [options] -o DIR INPUT...";
 
+constexpr const char* AboutText =
+    "Renders every cell of a picture into a 16-colour PNG, pixel for pixel as the\n"
+    "viewer's X screen shows it. OUTPUT defaults to INPUT.png; - is standard output\n"
+    "(the messages then go to standard error). With -o DIR each INPUT goes into\n"
+    "DIR/INPUT.png (DIR made when missing); two INPUTs that come to one output are\n"
+    "refused before anything is written. A PNG file is written whole or not at all,\n"
+    "and never over its INPUT. One line a file: \"INPUT -> OUTPUT (W x H)\", or the\n"
+    "INPUT, a colon and the message.\n"
+    "\n"
+    "Inputs:\n"
+    "  XBIN                  checked as the viewer checks it\n"
+    "  ADF                   read as morphan reads it\n"
+    "  BIN                   a cell dump without a header, --width cells a line\n"
+    "  ANSI art              read as ans2xb reads it: the same pixels as the PNG of\n"
+    "                        the XBIN it writes\n"
+    "\n"
+    "The kind comes from the content (the XBIN id), else from a SAUCE record of\n"
+    "character data (ANSI), else from the name: an extension of .adf or .bin, or for\n"
+    "ANSI any of .ans, .asc, .diz, .nfo, .pcb, .ams, .mus and .txt; or from --format.\n"
+    "\n"
+    "SAUCE records:\n"
+    "  BIN and ANSI          the record counts: its iCE flag draws attribute bit 7 as\n"
+    "                        bright backgrounds (--ice to force it), its 9-dot letter\n"
+    "                        spacing gives 9-dot characters (--dots overrides it),\n"
+    "                        its width is the picture's (--width overrides it); a\n"
+    "                        BIN's cells stop where the record's file size says, when\n"
+    "                        that is neither 0 nor past the trailer\n"
+    "  XBIN                  the picture's own blink flag counts; its record is not\n"
+    "                        read\n"
+    "  trailer               the SAUCE trailer is never part of the picture\n"
+    "\n"
+    "Exit status:\n"
+    "  0                     every INPUT rendered\n"
+    "  1                     a bad command line, an -o folder that cannot be made, or\n"
+    "                        an INPUT that cannot be rendered (missing, unreadable,\n"
+    "                        invalid, empty, over 2 GiB)\n"
+    "  2                     an OUTPUT that cannot be written (a full disk, a\n"
+    "                        file-size limit, a device that refuses it)\n"
+    "  255                   Ctrl-C\n"
+    "\n"
+    "With -o the status is the worst of all the files.\n";
+
+constexpr const char* ExamplesText =
+    "  xb2png art.xb         art.xb.png\n"
+    "  xb2png art.xb big.png --scale=2\n"
+    "                        every pixel 2 x 2\n"
+    "  xb2png --lines=0:50 tall.xb top.png\n"
+    "                        the first 50 lines only\n"
+    "  xb2png --width=160 art.bin\n"
+    "                        a BIN 160 cells wide\n"
+    "  xb2png -o pngs *.xb *.adf\n"
+    "                        a whole folder, one line a file\n"
+    "  xb2png art.xb - | display -\n"
+    "                        to a pipe\n";
+
+// Each description at column 24, as the run time's options text has them.
 constexpr const char* OptionsText =
-    "  --format=xb|adf|bin|ans  the kind of every input\n"
-    "  --width=N        cells a line of a BIN or ANSI (default from its SAUCE record, else 80)\n"
-    "  --max-cells=N    the most cells an ANSI picture may have (default 8388608)\n"
-    "  --dots=8|9       dots a character (default from an ANSI or BIN SAUCE record, else 8)\n"
-    "  --ice            attribute bit 7 as bright backgrounds, whatever the picture or its\n"
-    "                   SAUCE record says\n"
-    "  --blink-hidden   blinking cells in the phase that hides them\n"
-    "  --scale=N        every pixel N x N, 1 to 16 (default 1)\n"
-    "  --lines=FIRST:COUNT  COUNT picture lines from line FIRST (counted from 0)\n"
-    "  --jobs=N         threads, 1 to 256 (default one a core; 1 writes through libpng's rows)\n";
+    "  -o DIR                each INPUT into DIR/INPUT.png\n"
+    "  --format=xb|adf|bin|ans\n"
+    "                        the kind of every input\n"
+    "  --width=N             cells a line of a BIN or ANSI (default from its SAUCE\n"
+    "                        record, else 80)\n"
+    "  --max-cells=N         the most cells an ANSI picture may have (default\n"
+    "                        8388608)\n"
+    "  --dots=8|9            dots a character (default from an ANSI or BIN SAUCE\n"
+    "                        record, else 8)\n"
+    "  --ice                 attribute bit 7 as bright backgrounds, whatever the\n"
+    "                        picture or its SAUCE record says\n"
+    "  --blink-hidden        blinking cells in the phase that hides them\n"
+    "  --scale=N             every pixel N x N, 1 to 16 (default 1)\n"
+    "  --lines=FIRST:COUNT   COUNT picture lines from line FIRST (counted from 0)\n"
+    "  --jobs=N              threads, 1 to 256 (default one a core; 1 writes through\n"
+    "                        libpng's rows)\n";
 
 // A whole decimal number from `low` to `high`; false when the text is not one.
 bool NumberIn(const std::string& text, int64_t low, int64_t high, int64_t& value) {
@@ -129,7 +188,7 @@ std::string PngNameInFolder(const std::string& folder, const std::string& input)
 }  // namespace
 
 void ParseXb2pngCommandLine(int argc, char** argv) {
-  ParseCommandLine(argc, argv, Usage, &Xb2pngOptionGroup);
+  ParseCommandLine(argc, argv, ProgramHelp{Usage, AboutText, ExamplesText}, &Xb2pngOptionGroup);
   Xb2pngOptions& options = Xb2png.Options;
   std::vector<std::string> arguments;
   for (int n = 1; n <= ParamCount(); ++n) arguments.push_back(ParamStr(n));
