@@ -4,13 +4,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 #include <vector>
 
-#include "common/console.h"
 #include "common/keys.h"
 #include "common/runtime.h"
-#include "common/screen_console.h"
 #include "frontend/browser/browser_keys.h"
 #include "frontend/pc_keys.h"
 #include "pc/render/render.h"
@@ -18,17 +15,14 @@
 
 namespace {
 
-// As the window: console text is drawn at most this often, so a long check pass is not
-// slowed down; the adapter's refresh and the frames per cursor phase, text blinking at
-// half that rate.
-constexpr double PresentIntervalMs = 16;
+// The adapter's vertical refresh, and the frames per cursor phase; text blinks at half
+// that rate.
 constexpr uint64_t RefreshHz = 70;
 constexpr uint64_t FramesPerCursorPhase = 8;
 
 struct BrowserState {
   Frame frame;
   std::vector<uint8_t> rgba;
-  double last_present_ms = 0;
   uint64_t presented_phase = 0;
   // Frames as the snapshots draw them (blink shown, cursor hidden), for comparisons.
   bool still = false;
@@ -76,22 +70,6 @@ EM_JS(void, SleepUntilWoken, (int ms), {
     };
   });
 });
-// Lets the page handle its events and draw, without the clamped delay of a timer.
-EM_JS(void, YieldToPage, (), {
-  Asyncify.handleSleep(function(wakeUp) {
-    var channel = new MessageChannel();
-    channel.port1.onmessage = function() {
-      channel.port1.close();
-      try {
-        wakeUp();
-      } catch (e) {
-        if (!(e instanceof ExitStatus)) throw e;
-      }
-    };
-    channel.port2.postMessage(0);
-  });
-});
-
 void Present(BrowserState& b) {
   const double now = emscripten_get_now();
   const uint64_t phase = CursorPhase(now);
@@ -100,7 +78,6 @@ void Present(BrowserState& b) {
   } else {
     RenderFrame(Vga(), phase % 4 < 2, phase % 2 == 0, b.frame);
   }
-  b.last_present_ms = now;
   b.presented_phase = phase;
   if (b.frame.width <= 0 || b.frame.height <= 0) return;
   b.rgba.resize(b.frame.pixels.size() * 4);
@@ -112,16 +89,6 @@ void Present(BrowserState& b) {
     *out++ = 255;
   }
   ShowFrame(b.rgba.data(), b.frame.width, b.frame.height);
-}
-
-// Console text goes to the emulated screen; the page catches up now and then, and gets
-// its events in, a Ctrl+Break among them.
-void BrowserPutText(std::string_view text) {
-  ScreenPutText(text);
-  BrowserState& b = Browser();
-  if (emscripten_get_now() - b.last_present_ms < PresentIntervalMs) return;
-  Present(b);
-  YieldToPage();
 }
 
 void WaitForKey() {
@@ -171,7 +138,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BrowserBreak() { BreakRaise(); }
 void StartBrowser(const PlatformOptions&) {
   BrowserState& b = Browser();
   b.still = StillFrames() != 0;
-  ConsoleSetScreenSink(BrowserPutText);
   KeyboardSetWaiter(WaitForKey);
   AtProgramExit(ShowLastFrame);
 }

@@ -40,7 +40,7 @@ function runNative(dir, file, options, keys) {
 
 // The module's run, a key handed over at each wait as a key press; when the keys are
 // used up, Esc, as the headless front end gives.
-function runModule(dir, file, options, keys) {
+function runModule(dir, file, options, keys, module = { xbViewer, wasmBinary, atWait: () => {} }) {
   const names = keys.split(',').filter((k) => k);
   const files = {};
   if (fs.existsSync(path.join(dir, file))) files[file] = fs.readFileSync(path.join(dir, file));
@@ -48,13 +48,14 @@ function runModule(dir, file, options, keys) {
     const out = [], err = [], frames = [];
     let last = null;
     const timer = setTimeout(() => reject(new Error('the module did not finish')), 60000);
-    const viewer = xbViewer.startRun({
-      wasmBinary, args: [...options, file], files, still: true,
+    const viewer = module.xbViewer.startRun({
+      wasmBinary: module.wasmBinary, args: [...options, file], files, still: true,
       showFrame: (rgba, width, height) => { last = { width, height, rgba: Buffer.from(rgba) }; },
       onWait: () => {
+        module.atWait();
         frames.push(last);
         const name = names.length ? names.shift() : 'esc';
-        queueMicrotask(() => xbViewer.keyDown(viewer, keyEvent(name)));
+        queueMicrotask(() => module.xbViewer.keyDown(viewer, keyEvent(name)));
       },
       onOutput: (stream, byte) => (stream === 1 ? out : err).push(byte),
       onExit: (code, why) => {
@@ -110,4 +111,31 @@ test('a break mid-picture through the page ends the run as Ctrl+Break does', asy
   const native = await expectSameRun(cases, 'tall.xb', [], 'x,down,break');
   assert.strictEqual(native.code, 255);
   assert.match(native.out.toString(), /\^C\n$/);
+});
+
+// Asyncify makes only the functions of frontend/browser/key_wait_stack.json able to sleep.
+// The module built with its functions' names (build-web/names/) shows the stack of every
+// key wait of the generated cases, which must hold those functions exactly: one missing
+// from the list would never come back from a wait, one never seen is stale.
+test('asyncify\'s functions are those on the stacks of the key waits', async () => {
+  const named = path.join(site, '..', 'names');
+  const listed = JSON.parse(fs.readFileSync(path.join(__dirname, '../../frontend/browser/key_wait_stack.json')));
+  const seen = new Set();
+  const module = {
+    xbViewer: require(path.join(named, 'vistrel.js')).xbViewer,
+    wasmBinary: fs.readFileSync(path.join(named, 'vistrel.wasm')),
+    atWait: () => {
+      for (const line of new Error().stack.split('\n')) {
+        const frame = /^\s+at (.*) \(wasm:/.exec(line);
+        // A copy the optimiser made (NAME.1) calls the sleep itself: asyncify finds it.
+        if (frame) seen.add(frame[1].replace(/\.\d+$/, ''));
+      }
+    },
+  };
+  Error.stackTraceLimit = Infinity;
+  for (const row of table) {
+    const [, file, options, keys] = row.split('\t');
+    await runModule(cases, file, options ? options.split(' ') : [], keys, module);
+  }
+  assert.deepStrictEqual([...seen].sort(), [...listed].sort());
 });

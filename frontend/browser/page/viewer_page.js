@@ -174,9 +174,14 @@ function xbStartPage() {
   var files = [];  // {name, bytes}
   var current = -1;
   var run = null;  // the running module
+  var starts = 0;  // files started, so that only the last one chosen runs
   var screen = $('screen'), canvas = $('canvas'), context = canvas.getContext('2d');
-  var consoleText = '';
-  var decoder = new TextDecoder();
+  // The console's bytes, shown when the run waits or ends: a page update for every
+  // byte would cost more than the run.
+  var consoleBytes = [];
+  function showConsole() {
+    $('console').textContent = new TextDecoder().decode(new Uint8Array(consoleBytes));
+  }
   // What the page has shown, for the tests and benchmarks that drive it: when the first
   // frame came, how long each key took to its frame, the key waits and the exit code of
   // the current run.
@@ -219,26 +224,32 @@ function xbStartPage() {
     Array.prototype.forEach.call($('files').children, function (item, i) {
       item.className = i === index ? 'current' : '';
     });
-    consoleText = '';
+    consoleBytes = [];
     $('console').textContent = '';
     $('status').textContent = 'Showing ' + file.name;
     shown.waits = 0;
     shown.exitCode = null;
+    // The run of the file shown before ends as at a Ctrl+Break; only the newest draws.
+    if (run) xbViewer.breakRun(run);
+    run = null;
+    var start = ++starts;
     wasmBinary.then(function (binary) {
-      // Only the newest run draws; an older one is stopped by its keyboard giving Esc.
+      if (start !== starts) return;  // another file was chosen meanwhile
       var mine = xbViewer.startRun({
         wasmBinary: binary,
         args: formatArgs(file.name).concat([file.name]),
         files: (function () { var f = {}; f[file.name] = file.bytes; return f; })(),
         still: still,
         showFrame: function (rgba, w, h) { if (run === mine) showFrame(rgba, w, h); },
-        onWait: function () { if (run === mine) shown.waits++; },
-        onOutput: function (stream, byte) {
-          consoleText += decoder.decode(new Uint8Array([byte]), { stream: true });
-          if (run === mine) $('console').textContent = consoleText;
+        onWait: function () {
+          if (run !== mine) return;
+          showConsole();
+          shown.waits++;
         },
+        onOutput: function (stream, byte) { if (run === mine) consoleBytes.push(byte); },
         onExit: function (code, why) {
           if (run !== mine) return;
+          showConsole();
           shown.exitCode = code;
           $('status').textContent = file.name + ': the viewer ended with exit code ' + code +
               (why ? ' (' + why + ')' : '');
