@@ -52,7 +52,8 @@ std::vector<ModuleCase> ModuleCases() {
   const std::vector<uint8_t> whole = ReadWholeFile(XB_WINDOW_MODULE);
   const auto cut_to = [whole](size_t length) {
     return [whole, length](const std::string& module) {
-      WriteWholeFile(module, std::vector<uint8_t>(whole.begin(), whole.begin() + length));
+      const auto end = whole.begin() + static_cast<std::ptrdiff_t>(length);
+      WriteWholeFile(module, std::vector<uint8_t>(whole.begin(), end));
     };
   };
   std::vector<ModuleCase> cases;
