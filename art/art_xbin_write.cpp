@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "common/runtime.h"
-#include "xbin/compress_line.h"
+#include "xbin/compress_lines.h"
 
 namespace {
 
@@ -49,6 +48,10 @@ void WriteTrailer(BufferedFile& out, const ArtPicture& picture, const ArtLoad& a
   if (out.Status == BfOk) BfWrite(out, record, SauceRecordSize);
 }
 
+const uint16_t* CanvasLine(const void* canvas, uint32_t line, uint16_t*) {
+  return CanvasLineCells(*static_cast<const Canvas*>(canvas), line);
+}
+
 }  // namespace
 
 bool WriteArtXbin(BufferedFile& out, const ArtPicture& picture, const ArtLoad& art) {
@@ -63,12 +66,11 @@ bool WriteArtXbin(BufferedFile& out, const ArtPicture& picture, const ArtLoad& a
     BfWrite(out, picture.font, static_cast<uint16_t>(FontBlockSize(header.fontsize, header.flags)));
   }
   if (out.Status != BfOk) return false;
-  // A write that fails inside the lines is CompressLine's fatal error; a Ctrl-Break ends
-  // the run between lines, as the converters' progress counts do.
-  for (uint32_t line = 0; line < header.height; ++line) {
-    CheckBreak();
-    CompressLine(out, CanvasLineCells(art.canvas, line), static_cast<uint16_t>(art.canvas.width));
-  }
+  // A write that fails inside the lines is the compressor's fatal error; a Ctrl-Break
+  // ends the run between lines, as the converters' progress counts do. Every line is in
+  // the canvas: none can fail to be had.
+  CompressLines(out, static_cast<uint16_t>(art.canvas.width), header.height,
+                {&art.canvas, CanvasLine, nullptr});
   if (art.sauce.present) WriteTrailer(out, picture, art);
   return out.Status == BfOk;
 }

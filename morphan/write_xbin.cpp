@@ -8,7 +8,7 @@
 #include "common/output_file.h"
 #include "common/runtime.h"
 #include "morphan/morphan_state.h"
-#include "xbin/compress_line.h"
+#include "xbin/compress_lines.h"
 #include "xbin/xbin_check.h"
 
 namespace {
@@ -71,15 +71,20 @@ void CopyFont() {
   if (Morphan.Xbin.Status != BfOk) FatalError("Error writing font in XBIN file");
 }
 
+const uint16_t* ReadAdfLine(const void*, uint32_t, uint16_t* room) {
+  uint16_t* cells = room ? room : Morphan.LineCells;
+  BfRead(Morphan.Adf, cells, AdfLineSize);
+  return Morphan.Adf.Status == BfOk ? cells : nullptr;
+}
+
+void CountLine(const void*, uint32_t line) { WriteProgressCount(line + 1, Morphan.Header.height); }
+
 void ConvertImage() {
   WriteLine("Converting image data from ADF to XBIN...");
-  const uint16_t height = Morphan.Header.height;
-  for (int line = 1; line <= height; ++line) {
-    BfRead(Morphan.Adf, Morphan.LineCells, AdfLineSize);
+  const LineSource adf_lines{nullptr, ReadAdfLine, CountLine};
+  if (!CompressLines(Morphan.Xbin, Morphan.Header.width, Morphan.Header.height, adf_lines)) {
     // The converter's own text, typo and all: frozen, never corrected.
-    if (Morphan.Adf.Status != BfOk) FatalError("Error reading image date from ADF file");
-    WriteProgressCount(static_cast<uint32_t>(line), height);
-    CompressLine(Morphan.Xbin, Morphan.LineCells, Morphan.Header.width);
+    FatalError("Error reading image date from ADF file");
   }
   EraseProgressLine();
 }

@@ -9,7 +9,17 @@
 #include "common/runtime.h"
 #include "quiltor/quiltor_state.h"
 #include "quiltor/tile_grid.h"
-#include "xbin/compress_line.h"
+#include "xbin/compress_lines.h"
+
+namespace {
+
+const uint16_t* PictureLine(const void*, uint32_t line, uint16_t*) {
+  return Quiltor.PictureLine[line];
+}
+
+void CountLine(const void*, uint32_t line) { WriteProgressCount(line + 1, Quiltor.Header.height); }
+
+}  // namespace
 
 void WriteCombinedXbin() {
   const std::string name = Quiltor.BaseName + ".XB";
@@ -48,10 +58,8 @@ void WriteCombinedXbin() {
   if (out.Status != BfOk) FatalError("Error Writing XBIN File");
 
   WriteLine("Writing compressed image data");
-  for (int line = 1; line <= header.height; ++line) {
-    WriteProgressCount(static_cast<uint32_t>(line), header.height);
-    CompressLine(out, Quiltor.PictureLine[line - 1], header.width);
-  }
+  // Every line is in memory: none can fail to be had.
+  CompressLines(out, header.width, header.height, {nullptr, PictureLine, CountLine});
   EraseProgressLine();
 
   // The last block reaches the disk only here; a full disk at this point must not

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bufile/buffered_file.h"
 #include "common/messages.h"
+#include "support/corpus.h"
 #include "support/fake_files.h"
 #include "support/file_layer_guard.h"
+#include "support/test_support.h"
+#include "support/xbin_reference.h"
 #include "xbin/compress_line.h"
+#include "xbin/single_chain_compressor.h"
 #include "xbin/xbin_format.h"
 
 namespace {
@@ -30,17 +35,46 @@ class CompressLineTest : public ::testing::Test {
  protected:
   // Every line compressed into one new file, in order; the file's bytes.
   Bytes Compress(const std::vector<Line>& lines) {
+    return CompressWith(lines, [](BufferedFile& out, const Line& line) {
+      CompressLine(out, line.data(), static_cast<uint16_t>(line.size()));
+    });
+  }
+  Bytes Compress(const Line& line) { return Compress(std::vector<Line>{line}); }
+
+  template <typename CompressOne>
+  Bytes CompressWith(const std::vector<Line>& lines, CompressOne compress_one) {
+    fake.files.clear();
     BufferedFile out{};
     BfCreate(out, "out.xb");
     EXPECT_EQ(out.Status, BfOk);
-    for (const Line& line : lines) {
-      CompressLine(out, line.data(), static_cast<uint16_t>(line.size()));
-    }
+    for (const Line& line : lines) compress_one(out, line);
     BfClose(out);
     EXPECT_EQ(out.Status, BfOk);
     return fake.Data("out.xb");
   }
-  Bytes Compress(const Line& line) { return Compress(std::vector<Line>{line}); }
+
+  // The lines as the compressor before this one wrote them, as CompressLine writes them
+  // and as the runs made in memory are written; false, with the first difference
+  // reported, when they are not the same bytes.
+  bool SameAsSingleChain(const std::vector<Line>& lines) {
+    const Bytes before = CompressWith(lines, [](BufferedFile& out, const Line& line) {
+      SingleChainCompressLine(out, line.data(), static_cast<uint16_t>(line.size()));
+    });
+    const Bytes now = Compress(lines);
+    const Bytes in_memory = CompressWith(lines, [](BufferedFile& out, const Line& line) {
+      const auto width = static_cast<uint16_t>(line.size());
+      std::vector<uint8_t> runs(MaxLineRunBytes(width) + RunSlack);
+      std::vector<uint8_t> sizes(MaxLineRuns(width) + RunSlack);
+      const LineRuns made = CompressLineRuns(line.data(), width, runs.data(), sizes.data());
+      EXPECT_TRUE(WriteLineRuns(out, runs.data(), sizes.data(), made.count));
+      int32_t bytes = 0;
+      for (int32_t r = 0; r < made.count; ++r) bytes += sizes[static_cast<size_t>(r)];
+      EXPECT_EQ(bytes, made.bytes);
+    });
+    EXPECT_EQ(now, before);
+    EXPECT_EQ(in_memory, before);
+    return now == before && in_memory == before;
+  }
 
   FakeFiles fake;
   FileLayerGuard guard{fake};
@@ -218,7 +252,22 @@ std::vector<Line> Decode(const Bytes& data, size_t count, size_t width) {
 std::vector<Line> SampleLines(std::mt19937& random, size_t width) {
   std::vector<Line> lines;
   auto pick = [&](int n) { return static_cast<uint8_t>(random() % static_cast<unsigned>(n)); };
-  Line noise, few, art, blocks;
+  Line noise, few, art, blocks, stretches;
+  // Stretches of 1 to 70 cells of each kind: a run's limit of 64, and the cells that end
+  // a run of any kind, in every place.
+  while (stretches.size() < width) {
+    const size_t length = std::min<size_t>(1 + random() % 70, width - stretches.size());
+    const uint16_t first = static_cast<uint16_t>(random() % 4 | (random() % 4) << 8);
+    for (size_t k = 0; k < length; ++k) {
+      const auto step = static_cast<uint16_t>(k % 3);
+      switch (random() % 4) {
+        case 0: stretches.push_back(static_cast<uint16_t>(first + step)); break;
+        case 1: stretches.push_back(static_cast<uint16_t>(first + (step << 8))); break;
+        case 2: stretches.push_back(first); break;
+        default: stretches.push_back(static_cast<uint16_t>(random())); break;
+      }
+    }
+  }
   for (size_t i = 0; i < width; ++i) {
     noise.push_back(static_cast<uint16_t>(random()));
     few.push_back(Cell(static_cast<uint8_t>('A' + pick(2)), pick(2)));
@@ -232,6 +281,7 @@ std::vector<Line> SampleLines(std::mt19937& random, size_t width) {
   lines.push_back(few);
   lines.push_back(art);
   lines.push_back(blocks);
+  lines.push_back(stretches);
   return lines;
 }
 
@@ -258,6 +308,51 @@ TEST_F(CompressLineTest, ManyLinesDecodeBackAndEachFillsItsWidth) {
     const Bytes data = Compress(lines);
     EXPECT_EQ(Decode(data, lines.size(), width), lines) << "width " << width;
   }
+}
+
+TEST_F(CompressLineTest, WritesWhatTheSingleChainCompressorWrote) {
+  std::mt19937 random(24);
+  // Widths about the block, the run's limit, the segment and the cells it holds.
+  for (size_t width : {1u,    2u,    3u,    15u,   16u,   17u,   33u,   66u,   80u,    130u,  160u,
+                       1023u, 1024u, 1025u, 1088u, 1151u, 1152u, 1153u, 2200u, 32001u, 65535u}) {
+    std::vector<Line> lines;
+    for (int round = 0; round < (width > 2000 ? 4 : 40); ++round) {
+      for (Line& line : SampleLines(random, width)) lines.push_back(std::move(line));
+    }
+    ASSERT_TRUE(SameAsSingleChain(lines)) << "width " << width;
+  }
+}
+
+TEST_F(CompressLineTest, CorpusLinesAsTheSingleChainCompressorWroteThem) {
+  XB_SKIP_WITHOUT_CORPUS();
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(CorpusDir() + "/bin")) {
+    // A screen dump's cells as lines of 80 and of 160 cells.
+    const Bytes bytes = ReadWholeFile(entry.path().string());
+    for (size_t width : {80u, 160u}) {
+      std::vector<Line> lines;
+      for (size_t at = 0; at + 2 * width <= bytes.size(); at += 2 * width) {
+        Line line;
+        for (size_t i = at; i < at + 2 * width; i += 2)
+          line.push_back(Cell(bytes[i], bytes[i + 1]));
+        lines.push_back(line);
+      }
+      EXPECT_TRUE(SameAsSingleChain(lines)) << entry.path() << " in lines of " << width;
+    }
+    ++pictures;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(CorpusDir() + "/xb")) {
+    const ReferencePicture picture = CheckReference(ReadWholeFile(entry.path().string()));
+    if (!picture.message.empty() || picture.width == 0) continue;
+    std::vector<Line> lines;
+    for (size_t at = 0; at < picture.cells.size(); at += picture.width) {
+      lines.emplace_back(picture.cells.begin() + static_cast<long>(at),
+                         picture.cells.begin() + static_cast<long>(at + picture.width));
+    }
+    EXPECT_TRUE(SameAsSingleChain(lines)) << entry.path();
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 0);
 }
 
 using CompressLineDeathTest = CompressLineTest;
