@@ -11,4 +11,6 @@ int32_t MaxAvail() { return HeapLargestFree(); }
   return block;
 }
 
+void* TryGetMem(uint16_t size) { return HeapAllocate(size); }
+
 void FreeMem(void* block, uint16_t size) { HeapRelease(block, size); }

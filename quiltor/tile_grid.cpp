@@ -119,13 +119,15 @@ void DiscoverGrid() {
 }
 
 // The free heap must hold the whole picture before every line is taken, so the set
-// needs about twice its size: the limit the program has always applied.
+// needs about twice its size: the limit the program has always applied. A host that
+// has less to give (a memory limit) gets the same message.
 void AllocatePictureLines() {
   const int32_t picture_bytes = 2 * int32_t{Quiltor.Header.width} * Quiltor.Header.height;
   const auto line_bytes = static_cast<uint16_t>(2 * Quiltor.Header.width);
   for (int line = 0; line < Quiltor.Header.height; ++line) {
-    if (MaxAvail() < picture_bytes) FatalError("Not enough memory to load all BINs of the set.");
-    Quiltor.PictureLine[line] = static_cast<uint16_t*>(GetMem(line_bytes));
+    void* block = MaxAvail() < picture_bytes ? nullptr : TryGetMem(line_bytes);
+    if (!block) FatalError("Not enough memory to load all BINs of the set.");
+    Quiltor.PictureLine[line] = static_cast<uint16_t*>(block);
   }
 }
 
