@@ -4,9 +4,6 @@
 // screen only what they answer themselves is asked.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "frontend/terminal/pty_terminal.h"
 #include "viewer/xbin_fixture.h"
 
@@ -36,11 +33,13 @@ class TerminalRepliesTest : public testing::Test {
     WriteWholeFile(picture_file, XbinBytes(picture));
   }
 
-  // Waits for the query's device attributes request, then lets the deadline pass.
+  // Waits for the query's device attributes request, then for the screen drawn in 256
+  // colours, which comes only once the query's deadline has passed unanswered.
   static void MissTheDeadline(PtyProgram& program) {
     ASSERT_TRUE(ReadPtyUntil(
         program, [](const std::string& out) { return Contains(out, "\x1b[c"); }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(ReadPtyUntil(
+        program, [](const std::string& out) { return Contains(out, "38;5;"); }, 5000));
   }
 
   TempDir dir;
@@ -104,8 +103,8 @@ TEST_F(TerminalRepliesTest, NoKittyRemovalWithoutKittyImages) {
     TypeOnPty(viewer, c.answer);
     ASSERT_TRUE(ReadPtyUntil(
         viewer, [&](const std::string& out) { return Contains(out, c.drawn); }, 5000));
+    // Every screen is drawn before its next key is read: the keys may come at once.
     TypeOnPty(viewer, "x");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     TypeOnPty(viewer, "\x1b\x1b");
     EXPECT_EQ(WaitPtyProgram(viewer, 10), 0);
     EXPECT_EQ(Contains(viewer.output, "\x1b_Ga=d"), c.kitty);
