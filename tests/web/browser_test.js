@@ -131,6 +131,34 @@ test('several files: a list stepped through with the keys and buttons', async ()
   await page.close();
 });
 
+test('a dropped file, the mouse wheel and fullscreen', async () => {
+  const page = await openPage('?still');
+  const bytes = [...fs.readFileSync(path.join(cases, 'tall.xb'))];
+  const dropped = await page.evaluateHandle((b) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(b)], 'tall.xb'));
+    return transfer;
+  }, bytes);
+  await page.dispatchEvent('#screen', 'drop', { dataTransfer: dropped });
+  const native = nativeSnapshots('tall.xb', [], 'x,down,down,down,esc');
+  await waitForWaits(page, 1);
+  await page.focus('#canvas');
+  await page.keyboard.press('x');
+  await waitForWaits(page, 2);
+  // One notch towards the user: three lines down, queued at once, so one key wait.
+  const box = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.x + 10, r.y + 10]; });
+  await page.mouse.move(box[0], box[1]);
+  await page.mouse.wheel(0, 100);
+  await waitForWaits(page, 3);
+  assert.strictEqual(differingPixels(await canvasImage(page), native.frames[4]), 0, 'after the wheel');
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'screen');
+  await page.focus('#canvas');
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => !document.fullscreenElement);
+  await page.close();
+});
+
 test('bad files show the viewer\'s own message in the page', async () => {
   for (const file of ['notxbin.xb', 'empty.xb', 'badfont.xb']) {
     const native = nativeSnapshots(file, [], 'esc');
