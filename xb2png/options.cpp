@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/command_line.h"
@@ -51,7 +52,8 @@ constexpr const char* AboutText =
     "  0                     every INPUT rendered\n"
     "  1                     a bad command line, an -o folder that cannot be made, or\n"
     "                        an INPUT that cannot be rendered (missing, unreadable,\n"
-    "                        invalid, empty, over 2 GiB)\n"
+    "                        invalid, empty, over 2 GiB, or beyond the memory:\n"
+    "                        \"Insufficient memory\")\n"
     "  2                     an OUTPUT that cannot be written (a full disk, a\n"
     "                        file-size limit, a device that refuses it)\n"
     "  255                   Ctrl-C\n"
@@ -87,8 +89,14 @@ constexpr const char* OptionsText =
     "  --blink-hidden        blinking cells in the phase that hides them\n"
     "  --scale=N             every pixel N x N, 1 to 16 (default 1)\n"
     "  --lines=FIRST:COUNT   COUNT picture lines from line FIRST (counted from 0)\n"
-    "  --jobs=N              threads, 1 to 256 (default one a core; 1 writes through\n"
-    "                        libpng's rows)\n";
+    "  --jobs=N              threads, 1 to 256 (default one a core); a picture of at\n"
+    "                        most a megabyte of pixel rows takes one\n"
+    "  --memory=SIZE         the memory rendering may take: the bands of rows and the\n"
+    "                        threads, fewer and smaller as it requires (default 256M;\n"
+    "                        K, M, G: 1024, 1024^2, 1024^3 bytes); an ANSI picture's\n"
+    "                        cells count against it\n"
+    "  --fast                deflate at level 1, the rows unfiltered: quicker, for a\n"
+    "                        PNG often twice as large or more\n";
 
 // A whole decimal number from `low` to `high`; false when the text is not one.
 bool NumberIn(const std::string& text, int64_t low, int64_t high, int64_t& value) {
@@ -98,6 +106,19 @@ bool NumberIn(const std::string& text, int64_t low, int64_t high, int64_t& value
     return false;
   }
   return value >= low && value <= high;
+}
+
+// A number of bytes, with K, M or G for 1024, 1024^2 or 1024^3 of them.
+bool TakeSize(const std::string& text, int64_t& bytes) {
+  const size_t unit = text.empty() ? std::string::npos : std::string_view("KMG").find(text.back());
+  const int shift = unit == std::string::npos ? 0 : 10 * static_cast<int>(unit + 1);
+  int64_t count = 0;
+  if (!ParsePositiveOption(shift == 0 ? text : text.substr(0, text.size() - 1), count) ||
+      count > (int64_t{1} << (62 - shift))) {
+    return false;
+  }
+  bytes = count << shift;
+  return true;
 }
 
 bool TakeLines(const std::string& text, Xb2pngOptions& options) {
@@ -131,13 +152,13 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
     options.output_dir = value;
     return true;
   }
-  if (name == "ice" || name == "blink-hidden") {
+  if (name == "ice" || name == "blink-hidden" || name == "fast") {
     if (has_value) problem = "--" + name + " takes no value";
-    (name == "ice" ? options.ice : options.blink_hidden) = true;
+    (name == "ice" ? options.ice : name == "fast" ? options.fast : options.blink_hidden) = true;
     return true;
   }
   if (name != "format" && name != "width" && name != "dots" && name != "scale" && name != "lines" &&
-      name != "jobs" && name != "max-cells") {
+      name != "jobs" && name != "max-cells" && name != "memory") {
     return false;
   }
   if (!has_value) {
@@ -153,6 +174,8 @@ bool TakeOption(const std::string& name, bool has_value, const std::string& valu
   } else if (name == "width") {
     ok = NumberIn(value, 1, 65535, number);
     options.bin_width = static_cast<int>(number);
+  } else if (name == "memory") {
+    ok = TakeSize(value, options.memory);
   } else if (name == "max-cells") {
     ok = ParsePositiveOption(value, number);
     options.max_cells = static_cast<uint64_t>(number);

@@ -199,6 +199,18 @@ void ClosePicture() {
   Xb2png.Picture.art.reset();
 }
 
+int64_t PictureSourceBytes() {
+  const PictureSource& p = Xb2png.Picture;
+  if (!p.art) return 0;
+  const Canvas& canvas = p.art->canvas;
+  const int64_t block_cells = int64_t{CanvasBlockLines} * canvas.width;
+  int64_t bytes = static_cast<int64_t>(canvas.cells.size()) * block_cells * 2 +
+                  static_cast<int64_t>(canvas.true_ids.size()) * block_cells * 4;
+  // The 24-bit colours' lookup: an id for each DAC colour.
+  if (CanvasHasTrueColour(canvas)) bytes += (int64_t{1} << 18) * 2;
+  return bytes;
+}
+
 PictureLook PictureLookWithOptions() {
   const PictureSource& p = Xb2png.Picture;
   const Xb2pngOptions& options = Xb2png.Options;

@@ -12,6 +12,10 @@
 std::string OpenPicture(const std::string& name);
 void ClosePicture();
 
+// The memory the open picture holds: an ANSI picture's canvas; 0 for files read as they
+// are rendered.
+int64_t PictureSourceBytes();
+
 // The picture's look for SetPictureMode, with the options applied.
 PictureLook PictureLookWithOptions();
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr size_t BufferSize = size_t{1} << 20;
-
 // Writes all of `count` bytes, keeping the first failure.
 void WriteAll(PngOutput& out, const uint8_t* data, size_t count) {
   while (count > 0 && out.error == 0) {
@@ -39,7 +37,7 @@ void Flush(PngOutput& out) {
 std::string OpenPngOutput(PngOutput& out, const std::string& name, const std::string& input) {
   out = PngOutput{};
   out.name = name;
-  out.buffer.reserve(BufferSize);
+  out.buffer.reserve(PngOutputBufferBytes);
   if (name == "-") {
     out.fd = 1;
     if (Xb2png.StandardOutputClosed) {
@@ -68,8 +66,8 @@ std::string OpenPngOutput(PngOutput& out, const std::string& name, const std::st
 void PngOutputWrite(PngOutput& out, const void* data, size_t count) {
   if (out.error != 0) return;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (out.buffer.size() + count > BufferSize) Flush(out);
-  if (count >= BufferSize) {
+  if (out.buffer.size() + count > PngOutputBufferBytes) Flush(out);
+  if (count >= PngOutputBufferBytes) {
     WriteAll(out, bytes, count);
   } else {
     out.buffer.insert(out.buffer.end(), bytes, bytes + count);

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Bytes gathered before a write.
+constexpr size_t PngOutputBufferBytes = size_t{1} << 20;
+
 struct PngOutput {
   std::string name;  // "-" for standard output
   std::string file;  // what is written: the temporary file, or `name` itself

@@ -1,5 +1,6 @@
 #include "xb2png/render_file.h"
 
+#include <new>
 #include <thread>
 
 #include "common/console.h"
@@ -45,36 +46,61 @@ int Fail(const std::string& name, const std::string& problem, int code) {
   return code;
 }
 
+// The picture opened and checked; an allocation the system refuses (an ANSI picture's
+// canvas) is said as the program's own message.
+std::string OpenPictureInMemory(const std::string& input) {
+  try {
+    return OpenPicture(input);
+  } catch (const std::bad_alloc&) {
+    return SystemRefusedMemory;
+  }
+}
+
+// The job's rows, the plan of its work within the memory budget.
+std::string PlanJob(uint32_t first, uint32_t count, PngJob& job) {
+  const Xb2pngOptions& options = Xb2png.Options;
+  job.rows =
+      ReadPictureRows(static_cast<int>(Xb2png.Picture.width), options.scale, !options.blink_hidden);
+  job.first_line = first;
+  job.line_count = count;
+  job.fast = options.fast;
+  const int64_t line_rows = int64_t{job.rows.style.char_height} * options.scale;
+  job.height = int64_t{count} * line_rows;
+  if (job.rows.width > PngSideLimit || job.height > PngSideLimit)
+    return "Too large for a PNG image";
+  job.shape = PngShape{static_cast<int64_t>(job.rows.row_bytes), line_rows, count, job.rows.columns,
+                       static_cast<int64_t>(job.rows.dot_bytes)};
+  return PlanPng(job.shape, options.fast, Threads(), options.memory, PictureSourceBytes(),
+                 job.plan);
+}
+
 }  // namespace
 
 int RenderFile(const std::string& input, const std::string& output) {
   uint32_t first = 0;
   uint32_t count = 0;
-  std::string problem = OpenPicture(input);
+  std::string problem = OpenPictureInMemory(input);
   if (problem.empty()) problem = ChooseLines(first, count);
   if (!problem.empty()) return Fail(input, problem, 1);
 
   // The adapter as the viewer's whole-picture screen leaves it.
   SetVideoMode(3);
   SetPictureMode(PictureLookWithOptions());
-  const Xb2pngOptions& options = Xb2png.Options;
-  PngJob job{
-      ReadPictureRows(static_cast<int>(Xb2png.Picture.width), options.scale, !options.blink_hidden),
-      first, count, 0, Threads()};
-  job.height = int64_t{count} * job.rows.style.char_height * options.scale;
-  if (job.rows.width > PngSideLimit || job.height > PngSideLimit) {
-    return Fail(input, "Too large for a PNG image", 1);
-  }
+  PngJob job{};
+  problem = PlanJob(first, count, job);
+  if (!problem.empty()) return Fail(input, problem, 1);
 
   PngOutput out;
-  problem = OpenPngOutput(out, output, input);
+  try {
+    problem = OpenPngOutput(out, output, input);
+  } catch (const std::bad_alloc&) {
+    return Fail(input, SystemRefusedMemory, 1);
+  }
   if (!problem.empty()) return Fail(input, problem, 2);
   if (!SeekPictureLine(first)) {
     problem = "Error reading " + Xb2png.Picture.kind + " image data";
-  } else if (job.jobs == 1) {
-    problem = WritePictureSequentially(job, out);
   } else {
-    problem = WritePictureInBands(job, out);
+    problem = WritePicture(job, out);
   }
   const bool written = FinishPngOutput(out, problem.empty());
   if (!written) return Fail(input, PngOutputProblem(out), 2);

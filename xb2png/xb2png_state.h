@@ -13,6 +13,8 @@
 
 enum class InputFormat { FromContent, Xbin, Adf, Bin, Ansi };
 
+constexpr int64_t DefaultMemory = int64_t{256} << 20;
+
 struct Xb2pngOptions {
   InputFormat format = InputFormat::FromContent;
   int bin_width = 0;  // BIN and ANSI; 0: from the SAUCE record, else 80
@@ -24,8 +26,10 @@ struct Xb2pngOptions {
   bool lines_given = false;
   uint32_t first_line = 0;
   uint32_t line_count = 0;
-  int jobs = 0;            // threads; 1 writes through libpng's row interface
-  std::string output_dir;  // -o DIR: each input into DIR
+  int jobs = 0;                    // threads; 0: one a core
+  bool fast = false;               // deflate level 1, rows unfiltered
+  int64_t memory = DefaultMemory;  // bytes for the bands of rows and the threads
+  std::string output_dir;          // -o DIR: each input into DIR
   std::vector<std::string> inputs;
   std::vector<std::string> outputs;  // each input's; "-" for standard output
 };

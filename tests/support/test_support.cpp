@@ -103,6 +103,11 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
                    static_cast<rlim_t>(options.file_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.address_space_limit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.address_space_limit),
+                   static_cast<rlim_t>(options.address_space_limit)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     for (const auto& name : options.unset) unsetenv(name.c_str());
     for (const auto& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> args;
@@ -139,7 +144,9 @@ RunResult RunProgram(const std::vector<std::string>& argv, const RunOptions& opt
   if (out_open) close(out_pipe[0]);
   close(err_pipe[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.max_rss_kib = usage.ru_maxrss;
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

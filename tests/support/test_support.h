@@ -29,13 +29,15 @@ struct RunResult {
   int exit_code = -1;  // -1 when the child did not exit normally
   int signal = 0;      // the signal that ended it, else 0
   bool timed_out = false;
-  std::string out;  // standard output
-  std::string err;  // standard error
+  std::string out;       // standard output
+  std::string err;       // standard error
+  long max_rss_kib = 0;  // the child's peak resident memory
 };
 
 struct RunOptions {
-  std::string cwd;               // empty: the current folder
-  int64_t file_size_limit = -1;  // RLIMIT_FSIZE in bytes; -1 leaves it alone
+  std::string cwd;                   // empty: the current folder
+  int64_t file_size_limit = -1;      // RLIMIT_FSIZE in bytes; -1 leaves it alone
+  int64_t address_space_limit = -1;  // RLIMIT_AS in bytes, as ulimit -v; -1 leaves it alone
   int timeout_seconds = 120;
   std::vector<std::string> env;    // extra NAME=VALUE entries
   std::vector<std::string> unset;  // names taken out of the environment

@@ -97,7 +97,8 @@ TEST(InvalidXbin, ReservedFlagsAreAcceptedAsByTheViewer) {
   EXPECT_EQ(ReadRender(dir.File("t.xb.png")).width, 640);
 }
 
-// A picture whose PNG is well over 100 KB: noise compresses poorly.
+// A picture whose PNG is well over 100 KB: noise compresses poorly (and, at the best
+// level, slowly: the runs here take --fast).
 void WriteLargePicture(const TempDir& dir) {
   WriteWholeFile(dir.File("t.xb"), XbinBytes(ArtPicture(300, 100, 16, CompressFlag, 5)));
 }
@@ -105,7 +106,7 @@ void WriteLargePicture(const TempDir& dir) {
 TEST(WriteFault, FileSizeLimitStopsWithExitCode2AndNoPartialPng) {
   TempDir dir;
   WriteLargePicture(dir);
-  const RunResult whole = RunXb2png(dir, {"t.xb", "whole.png"});
+  const RunResult whole = RunXb2png(dir, {"--fast", "t.xb", "whole.png"});
   ASSERT_EQ(whole.exit_code, 0);
   ASSERT_GT(std::filesystem::file_size(dir.File("whole.png")), 100000u);
   for (const std::string jobs : {"--jobs=1", "--jobs=4"}) {
@@ -113,7 +114,7 @@ TEST(WriteFault, FileSizeLimitStopsWithExitCode2AndNoPartialPng) {
       SCOPED_TRACE(jobs + " limit " + std::to_string(limit));
       RunOptions options;
       options.file_size_limit = limit;
-      const RunResult run = RunXb2png(dir, {jobs, "t.xb", "out.png"}, options);
+      const RunResult run = RunXb2png(dir, {"--fast", jobs, "t.xb", "out.png"}, options);
       EXPECT_EQ(run.exit_code, 2);
       EXPECT_EQ(SplitLines(run.out),
                 (std::vector<std::string>{Banner, "t.xb: Error writing out.png: File too large"}));
@@ -130,7 +131,7 @@ TEST(WriteFault, FullFileSystemStopsWithExitCode2AndNoPartialPng) {
     GTEST_SKIP() << "cannot mount a small tmpfs here";
   }
   for (const std::string jobs : {"--jobs=1", "--jobs=4"}) {
-    const RunResult run = RunXb2png(dir, {jobs, "t.xb", "small/out.png"});
+    const RunResult run = RunXb2png(dir, {"--fast", jobs, "t.xb", "small/out.png"});
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(SplitLines(run.out),
               (std::vector<std::string>{

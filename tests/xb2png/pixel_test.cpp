@@ -1,8 +1,14 @@
 // Pixels worked out here from the cells, the font and the palette, against the render:
 // the ninth dot of the line-drawing characters, the 512-character maps, blinking cells
-// in either phase, bright backgrounds, enlargement. And the two ways of writing (one
-// thread through libpng's rows, bands in parallel) giving the same pixels.
+// in either phase, bright backgrounds, enlargement. And the ways of writing (the main
+// thread alone, workers, bands of lines or of rows, each band unfiltered or with the up
+// filter) giving the same pixels.
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "xb2png/xb2png_fixture.h"
 #include "xbin/xbin_format.h"
@@ -129,8 +135,8 @@ void PrintTo(const WaysCase& c, std::ostream* out) { *out << c.name; }
 
 class WaysTest : public ::testing::TestWithParam<WaysCase> {};
 
-// Both ways of writing give the same pixels, and a range of lines is that part of the
-// whole render.
+// The main thread alone and workers give the same PNG, byte for byte, and a range of
+// lines is that part of the whole render.
 TEST_P(WaysTest, OneThreadAndBandsGiveTheSamePixels) {
   const WaysCase& c = GetParam();
   TempDir dir;
@@ -145,6 +151,7 @@ TEST_P(WaysTest, OneThreadAndBandsGiveTheSamePixels) {
     const RunResult run = RunXb2png(dir, *args);
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   }
+  EXPECT_TRUE(ReadWholeFile(dir.File("one.png")) == ReadWholeFile(dir.File("bands.png")));
   const RgbImage single = ReadRender(dir.File("one.png"));
   const RgbImage banded = ReadRender(dir.File("bands.png"));
   EXPECT_EQ(banded.width, single.width);
@@ -162,7 +169,73 @@ INSTANTIATE_TEST_SUITE_P(
         WaysCase{"ManyBandsOfTallLines", 300, 120, 32, FontFlag | CompressFlag, {}},
         WaysCase{"WideThinLines", 3000, 90, 1, FontFlag | PaletteFlag | CompressFlag, {}},
         WaysCase{"OddWidthEnlarged", 1, 40, 16, 0, {"--dots=9", "--scale=3"}},
-        WaysCase{"BlinkingHalf512", 90, 60, 8, FontFlag | Chars512Flag, {"--blink-hidden"}}),
+        WaysCase{"BlinkingHalf512", 90, 60, 8, FontFlag | Chars512Flag, {"--blink-hidden"}},
+        // Lines whose rows fill half the window and more: the up filter tried as well.
+        WaysCase{"WideLinesTriedWithTheUpFilter", 700, 30, 16, CompressFlag, {}},
+        // A line of 2.4 MB of rows, in bands of part of a line, the up filter tried.
+        WaysCase{"LinesSplitIntoBands", 1200, 6, 16, CompressFlag, {"--scale=4"}},
+        // Too little memory for the usual bands: bands of a few rows, on one thread.
+        WaysCase{"BandsOfAFewRowsInLittleMemory", 2000, 7, 16, 0, {"--memory=2M"}},
+        WaysCase{"FastUnfiltered", 700, 30, 16, CompressFlag, {"--fast"}}),
     [](const auto& case_info) { return case_info.param.name; });
+
+// The filter type of each row of the PNG at `path`, from its IDAT data inflated.
+std::set<int> RowFilters(const std::string& path) {
+  const std::vector<uint8_t> png = ReadWholeFile(path);
+  std::vector<uint8_t> deflated;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = uint32_t{png[at]} << 24 | uint32_t{png[at + 1]} << 16 |
+                            uint32_t{png[at + 2]} << 8 | png[at + 3];
+    const uint8_t* data = png.data() + at + 8;
+    if (std::memcmp(png.data() + at + 4, "IHDR", 4) == 0) {
+      width = uint32_t{data[0]} << 24 | uint32_t{data[1]} << 16 | uint32_t{data[2]} << 8 | data[3];
+      height = uint32_t{data[4]} << 24 | uint32_t{data[5]} << 16 | uint32_t{data[6]} << 8 | data[7];
+    }
+    if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0) {
+      deflated.insert(deflated.end(), data, data + length);
+    }
+    at += 12 + length;
+  }
+  const size_t row = (width + 1) / 2 + 1;
+  std::vector<uint8_t> rows(row * height);
+  uLongf size = rows.size();
+  if (uncompress(rows.data(), &size, deflated.data(), deflated.size()) != Z_OK ||
+      size != rows.size()) {
+    return {};
+  }
+  std::set<int> filters;
+  for (uint32_t y = 0; y < height; ++y) filters.insert(rows[y * row]);
+  return filters;
+}
+
+// Lines whose rows fill the deflate window, in two bands: diagonal strokes, which the up
+// filter takes best, over noise, which it does not. Each band keeps the smaller way, and
+// the pixels are those of the unfiltered --fast render.
+TEST(Filters, EachBandUnfilteredOrUpWhicheverIsSmaller) {
+  TestPicture picture;
+  picture.width = 700;
+  picture.height = 48;
+  picture.fontsize = 16;
+  uint32_t noise = 7;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const bool strokes = y < 24;
+      picture.image.push_back(static_cast<uint8_t>(strokes ? (x * 7 + y * 3) % 256 : 0xB1));
+      picture.image.push_back(static_cast<uint8_t>(strokes ? (x / 5 + y) % 128 : noise >> 24));
+    }
+  }
+  TempDir dir;
+  WriteWholeFile(dir.File("t.xb"), XbinBytes(picture));
+  ASSERT_EQ(RunXb2png(dir, {"t.xb", "best.png"}).exit_code, 0);
+  ASSERT_EQ(RunXb2png(dir, {"--fast", "t.xb", "fast.png"}).exit_code, 0);
+  EXPECT_EQ(RowFilters(dir.File("best.png")), (std::set<int>{0, 2}));
+  EXPECT_EQ(RowFilters(dir.File("fast.png")), (std::set<int>{0}));
+  EXPECT_TRUE(ReadRender(dir.File("best.png")).rgb == ReadRender(dir.File("fast.png")).rgb);
+  EXPECT_LT(std::filesystem::file_size(dir.File("best.png")),
+            std::filesystem::file_size(dir.File("fast.png")));
+}
 
 }  // namespace

@@ -184,20 +184,21 @@ TEST(Xb2pngStreamsNamesLinks, AFifoIsWrittenInPlaceAndNeverRemoved) {
 }
 
 // Two runs at once into one output: whichever renames last wins, and the PNG is all of
-// its picture, never a mix of the two.
+// its picture, never a mix of the two. Noise deflates slowly at the best level, and how
+// well is nothing to this test: --fast.
 TEST(Xb2pngStreamsNamesLinks, TwoRunsIntoOneOutputLeaveOneWholePng) {
   TempDir dir;
   WriteWholeFile(dir.File("a.xb"), XbinBytes(ArtPicture(600, 200, 16, 0, 1)));
   WriteWholeFile(dir.File("b.xb"), XbinBytes(ArtPicture(600, 200, 16, 0, 2)));
-  ASSERT_EQ(RunXb2png(dir, {"a.xb", "a.png"}).exit_code, 0);
-  ASSERT_EQ(RunXb2png(dir, {"b.xb", "b.png"}).exit_code, 0);
+  ASSERT_EQ(RunXb2png(dir, {"--fast", "a.xb", "a.png"}).exit_code, 0);
+  ASSERT_EQ(RunXb2png(dir, {"--fast", "b.xb", "b.png"}).exit_code, 0);
   const std::vector<uint8_t> a = ReadWholeFile(dir.File("a.png"));
   const std::vector<uint8_t> b = ReadWholeFile(dir.File("b.png"));
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     RunResult first;
-    std::thread other([&] { first = RunXb2png(dir, {"a.xb", "out.png"}); });
-    const RunResult second = RunXb2png(dir, {"b.xb", "out.png"});
+    std::thread other([&] { first = RunXb2png(dir, {"--fast", "a.xb", "out.png"}); });
+    const RunResult second = RunXb2png(dir, {"--fast", "b.xb", "out.png"});
     other.join();
     EXPECT_EQ(first.exit_code, 0) << first.out;
     EXPECT_EQ(second.exit_code, 0) << second.out;
