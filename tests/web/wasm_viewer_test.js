@@ -137,5 +137,7 @@ test('asyncify\'s functions are those on the stacks of the key waits', async () 
     const [, file, options, keys] = row.split('\t');
     await runModule(cases, file, options ? options.split(' ') : [], keys, module);
   }
-  assert.deepStrictEqual([...seen].sort(), [...listed].sort());
+  assert.deepStrictEqual([...seen].sort(), [...listed].sort(),
+                         'frontend/browser/key_wait_stack.json should list the functions seen: ' +
+                         JSON.stringify([...seen].sort()));
 });
