@@ -144,7 +144,7 @@ TEST_P(WindowLayoutTest, OpensCentredAtTheLargestScaleThatFits) {
     EXPECT_TRUE(ShowsScaled(id, menu[0]));
     EXPECT_EQ(X({"/usr/bin/env", "xdotool", "getwindowname", id}).out, "vistrel - demo.xb\n");
     Type(id, "Escape");
-    EXPECT_EQ(WaitChild(viewer, 20), 0);
+    EXPECT_EQ(WaitChild(viewer, 20), 0) << ReadTextFile(dir.File("viewer.out"));
   }
 }
 
@@ -181,7 +181,7 @@ TEST_P(WindowLayoutTest, ResizedAndMaximisedKeepsWholePixelsAndTheUsersSize) {
       << "maximised " << maximised.width << "x" << maximised.height;
   Type(id, "Escape");
   Type(id, "Escape");
-  EXPECT_EQ(WaitChild(viewer, 20), 0);
+  EXPECT_EQ(WaitChild(viewer, 20), 0) << ReadTextFile(dir.File("viewer.out"));
 }
 
 TEST_P(WindowLayoutTest, AltEnterFillsTheScreenAndComesBack) {
@@ -211,7 +211,7 @@ TEST_P(WindowLayoutTest, AltEnterFillsTheScreenAndComesBack) {
   }
   // Neither key reached the program: the menu is still waiting.
   Type(id, "Escape");
-  EXPECT_EQ(WaitChild(viewer, 20), 0);
+  EXPECT_EQ(WaitChild(viewer, 20), 0) << ReadTextFile(dir.File("viewer.out"));
   const std::string out = ReadTextFile(dir.File("viewer.out"));
   EXPECT_EQ(out.find("Closing XBIN..."), out.rfind("Closing XBIN...")) << out;
 }
