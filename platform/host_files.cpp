@@ -6,10 +6,14 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -83,10 +87,103 @@ struct KnownPositions {
 
 KnownPositions known_positions;
 
+// A file opened for reading only is read ahead, as DOS's buffers and the disk caches
+// read it: a read that goes on from where the last one ended is served from one larger
+// read of the host's file, which grows from the first size to the most while the reads
+// go on in turn. While bytes are held, the host's position is at their end, the
+// programs' position inside them; a transfer of any other kind first puts the host's
+// position back to the programs' and drops them.
+constexpr int32_t FirstReadAhead = 128 << 10;
+constexpr int32_t MostReadAhead = 512 << 10;
+
+struct ReadAhead {
+  bool allowed = false;              // opened for reading only
+  std::unique_ptr<uint8_t[]> bytes;  // room for MostReadAhead of them, made at the first use
+  int32_t reach = FirstReadAhead;    // what the next read of the host asks for
+  int64_t start = 0;                 // the file position of bytes[0]
+  int32_t held = 0;                  // bytes held; none: the host's position is the programs'
+  int32_t at = 0;                    // the programs' position in them
+  int64_t next = 0;                  // where a read that goes on from the last one starts
+};
+
+struct ReadAheads {
+  std::vector<ReadAhead> by_descriptor;
+
+  ReadAhead& Of(int fd) {
+    const auto index = static_cast<size_t>(fd);
+    if (by_descriptor.size() <= index) by_descriptor.resize(index + 1);
+    return by_descriptor[index];
+  }
+  // A descriptor newly opened: nothing held, and read ahead only when `allowed`. The
+  // bytes' room is kept for the files opened after it, as most runs open one at a time.
+  void Opened(int fd, bool allowed) {
+    ReadAhead& ahead = Of(fd);
+    std::unique_ptr<uint8_t[]> bytes = std::move(ahead.bytes);
+    ahead = {};
+    ahead.allowed = allowed;
+    ahead.bytes = std::move(bytes);
+  }
+};
+
+ReadAheads read_aheads;
+
+// The position the programs see: inside the bytes held, else the host's.
+int64_t ProgramPosition(int fd) {
+  const ReadAhead& ahead = read_aheads.Of(fd);
+  return ahead.held > 0 ? ahead.start + ahead.at : known_positions.Current(fd);
+}
+
+// Before a transfer that is not a read from the bytes held: the host's position put
+// back to the programs', the bytes dropped. False when the host cannot seek there.
+bool LeaveReadAhead(int fd) {
+  ReadAhead& ahead = read_aheads.Of(fd);
+  if (ahead.held == 0) return true;
+  const int64_t position = ahead.start + ahead.at;
+  ahead.held = 0;
+  ahead.at = 0;
+  int64_t& known = known_positions.At(fd);
+  if (known == position) return true;
+  const bool moved = ::lseek(fd, position, SEEK_SET) == position;
+  known = moved ? position : PositionUnknown;
+  return moved;
+}
+
+// A read from the bytes held, the host read again each time they run out: the bytes
+// given, a short count at the end of the file or at a failure after the first byte, or
+// HostIoFailed.
+int32_t ReadAheadOf(int fd, ReadAhead& ahead, uint8_t* destination, int32_t count) {
+  int32_t done = 0;
+  while (done < count) {
+    if (ahead.at == ahead.held) {
+      const int64_t from = known_positions.Current(fd);
+      ssize_t n;
+      do {
+        n = ::read(fd, ahead.bytes.get(), static_cast<size_t>(ahead.reach));
+      } while (n < 0 && errno == EINTR);
+      ahead.held = 0;
+      ahead.at = 0;
+      if (n < 0) {
+        known_positions.At(fd) = PositionUnknown;
+        return done > 0 ? done : HostIoFailed;
+      }
+      if (n == 0) break;
+      ahead.start = from;
+      ahead.held = static_cast<int32_t>(n);
+      known_positions.Advance(fd, ahead.held);
+      if (ahead.reach < MostReadAhead) ahead.reach *= 2;
+    }
+    const int32_t n = std::min(count - done, ahead.held - ahead.at);
+    std::memcpy(destination + done, ahead.bytes.get() + ahead.at, static_cast<size_t>(n));
+    ahead.at += n;
+    done += n;
+  }
+  return done;
+}
+
 // Positions are signed 32-bit for the programs: how many bytes a transfer may move
 // before the position would leave that range.
 int64_t RoomBelowPositionLimit(int fd) {
-  const int64_t position = known_positions.Current(fd);
+  const int64_t position = ProgramPosition(fd);
   if (position == PositionNone) return INT32_MAX;  // no position to leave the range
   return int64_t{INT32_MAX} - position;
 }
@@ -99,6 +196,7 @@ struct PosixFiles final : FileLayer {
     }
     if (fd < 0) return HostNoHandle;
     known_positions.Of(fd) = {};
+    read_aheads.Opened(fd, false);
     return fd;
   }
 
@@ -112,6 +210,7 @@ struct PosixFiles final : FileLayer {
       return HostNoHandle;
     }
     known_positions.Of(fd) = {};
+    read_aheads.Opened(fd, true);
     return fd;
   }
 
@@ -122,6 +221,7 @@ struct PosixFiles final : FileLayer {
     struct stat info {};
     const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     known_positions.Of(fd) = plain ? KnownPositions::Known{0, 0} : KnownPositions::Known{};
+    read_aheads.Opened(fd, false);
     return fd;
   }
 
@@ -129,11 +229,20 @@ struct PosixFiles final : FileLayer {
     const int fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return HostNoHandle;
     known_positions.Of(fd) = KnownPositions::Known{0, 0};
+    read_aheads.Opened(fd, false);
     return fd;
   }
 
   bool Seek(int handle, int32_t position) override {
     if (position < 0) return false;
+    ReadAhead& ahead = read_aheads.Of(handle);
+    if (ahead.held > 0 && position >= ahead.start && position <= ahead.start + ahead.held) {
+      ahead.at = static_cast<int32_t>(position - ahead.start);
+      return true;
+    }
+    // The host's position is the end of the bytes held, which are dropped.
+    ahead.held = 0;
+    ahead.at = 0;
     int64_t& known = known_positions.At(handle);
     if (known == position) return true;
     const bool moved = ::lseek(handle, position, SEEK_SET) == position;
@@ -148,6 +257,18 @@ struct PosixFiles final : FileLayer {
     int64_t room = RoomBelowPositionLimit(handle);
     if (room < count) count = static_cast<int32_t>(room < 0 ? 0 : room);
     auto* bytes = static_cast<uint8_t*>(destination);
+    ReadAhead& ahead = read_aheads.Of(handle);
+    const int64_t position = ProgramPosition(handle);
+    // Read ahead where this read goes on from the last one, or is the file's first.
+    if (ahead.allowed && position >= 0 && (ahead.held > 0 || position == ahead.next)) {
+      if (!ahead.bytes) ahead.bytes.reset(new (std::nothrow) uint8_t[MostReadAhead]);
+      if (ahead.bytes) {
+        const int32_t done = ReadAheadOf(handle, ahead, bytes, count);
+        if (done >= 0) ahead.next = position + done;
+        return done;
+      }
+      ahead.allowed = false;  // no memory for it: reads go straight to the host
+    }
     int32_t done = 0;
     while (done < count) {
       ssize_t n = ::read(handle, bytes + done, static_cast<size_t>(count - done));
@@ -160,10 +281,12 @@ struct PosixFiles final : FileLayer {
       done += static_cast<int32_t>(n);
     }
     known_positions.Advance(handle, done);
+    if (position >= 0) ahead.next = position + done;
     return done;
   }
 
   int32_t ReadPieces(int handle, const HostReadPiece* pieces, int count) override {
+    if (!LeaveReadAhead(handle)) return HostIoFailed;
     int64_t total = 0;
     for (int i = 0; i < count; ++i) {
       if (pieces[i].count < 0) return HostIoFailed;
@@ -207,6 +330,7 @@ struct PosixFiles final : FileLayer {
   }
 
   int32_t Write(int handle, const void* source, int32_t count) override {
+    if (!LeaveReadAhead(handle)) return HostIoFailed;
     // A file that grows to 2 GiB could no longer be measured or addressed.
     if (count < 0 || RoomBelowPositionLimit(handle) < count) return HostIoFailed;
     const auto* bytes = static_cast<const uint8_t*>(source);
@@ -235,6 +359,7 @@ struct PosixFiles final : FileLayer {
 
   bool Close(int handle) override {
     known_positions.Of(handle) = {};
+    read_aheads.Opened(handle, false);
     int result = ::close(handle);
     // On Linux the descriptor is gone even when close reports EINTR; retrying could
     // close a descriptor that another open has reused.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,111 @@ TEST(HostFiles, ReadPiecesFillsEachPieceInTurnUpToTheEnd) {
   read_every_case("host");
   const FileLayerGuard guard(fake);
   read_every_case("fake");
+}
+
+// A file opened for reading is read ahead in reads of the host far larger than the
+// programs' blocks. Whatever the programs do in between (blocks in turn across the
+// ends of what one read of the host held, seeks back and ahead, reads of one byte and
+// of more than is held, scattered reads, sizes), every read gives the bytes a read
+// straight from the file gives at the position, and the position moves past them.
+TEST(HostFiles, ReadAheadGivesTheBytesAtThePositionWhateverCameBefore) {
+  // Past the first reads of the host, and not a whole number of blocks.
+  const int32_t size = 3 * (128 << 10) + 2 * (256 << 10) + 4096 * 7 + 777;
+  std::vector<uint8_t> content(static_cast<size_t>(size));
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 131 + i / 4093);
+  TempDir dir;
+  const std::string path = dir.File("ahead.bin");
+  WriteWholeFile(path, content);
+  const auto expect_read = [&](DosFile& file, int32_t& position, int32_t count) {
+    std::vector<uint8_t> got(static_cast<size_t>(count) + 1, 0xEE);
+    const int32_t done = DosRead(file, got.data(), count);
+    const int32_t wanted = std::max(0, std::min(count, size - position));
+    ASSERT_EQ(done, wanted) << "at " << position << ", " << count << " bytes";
+    ASSERT_TRUE(std::equal(got.begin(), got.begin() + done, content.begin() + position))
+        << "at " << position << ", " << count << " bytes";
+    ASSERT_EQ(got[static_cast<size_t>(done)], 0xEE);
+    position += done;
+  };
+
+  // Blocks in turn from the start to past the end, twice over.
+  DosFile file;
+  DosAssign(file, path.c_str());
+  ASSERT_TRUE(DosOpenForReading(file));
+  int32_t position = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (int block = 0; block * 4096 <= size + 4096; ++block) {
+      ASSERT_TRUE(DosSeek(file, block * 4096));
+      position = block * 4096;
+      expect_read(file, position, 4096);
+    }
+  }
+
+  // Then every kind of step in a random order, each against a read straight from the file.
+  std::mt19937 random(2024);
+  for (int step = 0; step < 3000; ++step) {
+    switch (random() % 8) {
+      case 0:  // a seek anywhere, past the end included
+        position = static_cast<int32_t>(random() % static_cast<uint32_t>(size + 5000));
+        ASSERT_TRUE(DosSeek(file, position));
+        break;
+      case 1:  // a seek a little back or ahead
+        position = std::max(0, position + static_cast<int32_t>(random() % 20000) - 10000);
+        ASSERT_TRUE(DosSeek(file, position));
+        break;
+      case 2: expect_read(file, position, 1 + static_cast<int32_t>(random() % 7)); break;
+      case 3: expect_read(file, position, static_cast<int32_t>(random() % (1 << 21))); break;
+      case 4: {
+        // A scattered read of two pieces.
+        std::vector<uint8_t> first(1000, 0xEE), second(3000, 0xEE);
+        const ReadPiece pieces[] = {{first.data(), 1000}, {second.data(), 3000}};
+        const int32_t done = DosReadPieces(file, pieces, 2);
+        ASSERT_EQ(done, std::max(0, std::min(4000, size - position))) << "at " << position;
+        first.insert(first.end(), second.begin(), second.end());
+        ASSERT_TRUE(std::equal(first.begin(), first.begin() + done, content.begin() + position));
+        position += done;
+        break;
+      }
+      case 5: ASSERT_EQ(DosSize(file), size); break;
+      default: expect_read(file, position, 4096); break;
+    }
+  }
+  DosClose(file);
+}
+
+// A file opened for writing is not read ahead: a read after a write of its own, and a
+// write after reads, find the file as a byte-by-byte model of it.
+TEST(HostFiles, ReadsAndWritesOfAFileOpenedForWritingMeetEachOther) {
+  std::vector<uint8_t> model(300000);
+  for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<uint8_t>(i * 7);
+  TempDir dir;
+  const std::string path = dir.File("both.bin");
+  WriteWholeFile(path, model);
+  DosFile file;
+  DosAssign(file, path.c_str());
+  ASSERT_TRUE(DosOpenExisting(file, false));
+  std::mt19937 random(9);
+  int32_t position = 0;
+  for (int step = 0; step < 2000; ++step) {
+    const auto count = static_cast<int32_t>(random() % 9000);
+    if (random() % 3 == 0) {
+      position = static_cast<int32_t>(random() % model.size());
+      ASSERT_TRUE(DosSeek(file, position));
+    } else if (random() % 2 == 0) {
+      std::vector<uint8_t> got(static_cast<size_t>(count));
+      const int32_t done = DosRead(file, got.data(), count);
+      ASSERT_EQ(done, std::min<int32_t>(count, static_cast<int32_t>(model.size()) - position));
+      ASSERT_TRUE(std::equal(got.begin(), got.begin() + done, model.begin() + position));
+      position += done;
+    } else {
+      std::vector<uint8_t> data(static_cast<size_t>(count), static_cast<uint8_t>(step));
+      ASSERT_EQ(DosWrite(file, data.data(), count), count);
+      if (model.size() < static_cast<size_t>(position + count)) model.resize(position + count);
+      std::copy(data.begin(), data.end(), model.begin() + position);
+      position += count;
+    }
+  }
+  DosClose(file);
+  EXPECT_EQ(ReadWholeFile(path), model);
 }
 
 }  // namespace
