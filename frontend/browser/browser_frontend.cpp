@@ -19,6 +19,9 @@ namespace {
 // that rate.
 constexpr uint64_t RefreshHz = 70;
 constexpr uint64_t FramesPerCursorPhase = 8;
+// Room for every DOM key value the viewer has a key for, with its NUL; the page cuts
+// longer ones to fit.
+constexpr int KeyTextSize = 32;
 
 struct BrowserState {
   Frame frame;
@@ -26,6 +29,9 @@ struct BrowserState {
   uint64_t presented_phase = 0;
   // Frames as the snapshots draw them (blink shown, cursor hidden), for comparisons.
   bool still = false;
+  // A key press's DOM `key` and `code`, each NUL-terminated, as the page wrote them:
+  // strings cannot go through the module's call helper while the program sleeps.
+  char key_text[2][KeyTextSize] = {};
 };
 
 BrowserState& Browser() {
@@ -106,20 +112,16 @@ void ShowLastFrame() { Present(Browser()); }
 
 }  // namespace
 
-// The page writes a key press's DOM `key` and `code` here, each NUL-terminated, before
-// BrowserKeyDown: strings cannot go through the module's call helper while the program
-// sleeps.
-constexpr int KeyTextSize = 32;
-char key_text[2][KeyTextSize];
-
-extern "C" EMSCRIPTEN_KEEPALIVE char* BrowserKeyText() { return key_text[0]; }
+// Where the page writes a key press's DOM `key` and `code` before BrowserKeyDown.
+extern "C" EMSCRIPTEN_KEEPALIVE char* BrowserKeyText() { return Browser().key_text[0]; }
 
 // The result tells the page which keys are the viewer's (their default actions
 // stopped) and when to go fullscreen.
 extern "C" EMSCRIPTEN_KEEPALIVE int BrowserKeyDown(int shift, int control, int alt) {
   BiosKey bios{};
+  const BrowserState& b = Browser();
   const BrowserKeyAction action = MapBrowserKey(
-      key_text[0], key_text[1], BrowserModifiers{shift != 0, control != 0, alt != 0}, bios);
+      b.key_text[0], b.key_text[1], BrowserModifiers{shift != 0, control != 0, alt != 0}, bios);
   if (action == BrowserKeyAction::Break) BreakRaise();
   if (action == BrowserKeyAction::Key) KeyboardPush(bios);
   return static_cast<int>(action);
