@@ -317,7 +317,7 @@ LineRuns CompressLineRuns(const uint16_t* cells, uint16_t width, uint8_t* runs, 
 
 bool WriteLineRuns(BufferedFile& out, const uint8_t* runs, const uint8_t* sizes, int32_t count) {
   for (int32_t r = 0; r < count; ++r) {
-    BfWrite(out, *reinterpret_cast<const uint8_t(*)[RunSlack]>(runs), sizes[r]);
+    BfWrite(out, static_cast<const void*>(runs), sizes[r]);
     if (out.Status != BfOk) return false;
     runs += sizes[r];
   }

@@ -25,6 +25,9 @@ namespace {
 
 // Cells a batch aims at (a line at least).
 constexpr int32_t BatchCells = 65536;
+// Workers at most: a worker compresses two to three times as many cells a second as the
+// one writer can write the runs of, so a few keep it busy, and more only take memory.
+constexpr uint64_t MaxWorkers = 8;
 // A worker's stack: a line's compression needs a few KiB of it, and a small stack keeps
 // the threads' address space within a memory limit.
 constexpr size_t WorkerStackBytes = size_t{256} << 10;
@@ -178,7 +181,7 @@ bool CompressLines(BufferedFile& out, uint16_t width, uint32_t height, const Lin
   const uint64_t batch_count = (height + work.batch_lines - 1) / work.batch_lines;
   // The calling thread is one of the cores; a worker a batch at most.
   const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const auto wanted = static_cast<size_t>(std::min(cores - 1, batch_count));
+  const auto wanted = static_cast<size_t>(std::min({cores - 1, batch_count, MaxWorkers}));
   if (wanted < 2) return CompressInTurn(out, width, height, source);
 
   // Two batches a worker: one compressed while the other waits to be written.
