@@ -127,8 +127,9 @@ test('asyncify\'s functions are those on the stacks of the key waits', async () 
     atWait: () => {
       for (const line of new Error().stack.split('\n')) {
         const frame = /^\s+at (.*) \(wasm:/.exec(line);
-        // A copy the optimiser made (NAME.1) calls the sleep itself: asyncify finds it.
-        if (frame) seen.add(frame[1].replace(/\.\d+$/, ''));
+        // A copy the optimiser made (NAME.1, or NAME (.1) at the link) calls the sleep
+        // itself: asyncify finds it.
+        if (frame) seen.add(frame[1].replace(/( \(\.\d+\)|\.\d+)$/, ''));
       }
     },
   };
