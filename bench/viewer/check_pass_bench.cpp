@@ -1,14 +1,20 @@
 // The whole viewer run, headless, ending at the menu: on a large compressed picture,
-// where the check pass dominates, and on one screen, where start-up does. Also the
-// child's peak memory, which must not grow with the
-// picture since the picture is never held in memory.
+// where the check pass dominates, beside the bare chain of its run headers, and on one
+// screen, where start-up does. Also the child's peak memory, which must not grow with
+// the picture since the picture is never held in memory.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/support/whole_process.h"
 #include "bench_pictures.h"
+#include "xbin/xbin_format.h"
 
 namespace {
 
@@ -38,6 +44,48 @@ void BM_CheckPass64MiB(benchmark::State& state) {
   TimeAgainstCat(state, {XB_VISTREL_BIN, "--display=none", picture}, ".", {picture}, size);
 }
 BENCHMARK(BM_CheckPass64MiB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The bare loop the check pass cannot go below, against cat of the same file in the same
+// round: the chain from each run's header to the next over the picture's bytes, held in
+// memory, with each line's cells counted, as the check pass steps over them.
+void BM_RunChainOf64MiB(benchmark::State& state) {
+  const std::string& picture = LargePicture();
+  std::ifstream in(picture, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  constexpr std::array<uint8_t, 256> RunBytes = [] {
+    std::array<uint8_t, 256> sizes{};
+    for (int h = 0; h < 256; ++h) {
+      sizes[static_cast<size_t>(h)] =
+          static_cast<uint8_t>(1 + RunDataLength(static_cast<uint8_t>(h)));
+    }
+    return sizes;
+  }();
+  double chain_seconds = 0;
+  double cat_seconds = 0;
+  uint64_t lines = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    lines = 0;
+    uint32_t column = 0;
+    for (size_t at = XbinHeaderSize; at < bytes.size(); at += RunBytes[bytes[at]]) {
+      column += static_cast<uint32_t>(RunCount(bytes[at]));
+      if (column >= 4000) {
+        column = 0;
+        ++lines;
+      }
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(lines);
+    state.SetIterationTime(took.count());
+    chain_seconds += took.count();
+    cat_seconds += RunProcess({"cat", picture}).seconds;
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["per_cat"] = chain_seconds / cat_seconds;
+}
+BENCHMARK(BM_RunChainOf64MiB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Start-up to the menu on one screen's picture, the time a user waits for the report.
 void BM_ViewerStartUp(benchmark::State& state) {
