@@ -20,13 +20,7 @@ using Bytes = std::vector<uint8_t>;
 // The inputs of every run, under plain names and under names that begin with "-".
 void WriteInputs(const TempDir& dir) {
   // A whole screen of it, so that the viewer's screens show nothing of the name.
-  TestPicture picture;
-  picture.width = 80;
-  picture.height = 25;
-  for (int line = 0; line < 25; ++line) {
-    const Bytes cells = PatternLine(line, 80);
-    picture.image.insert(picture.image.end(), cells.begin(), cells.end());
-  }
+  const TestPicture picture = PatternPicture(80, 25);
   const Bytes ansi = {'\x1b', '[', '1', ';', '3', '1', 'm', 'H', 'i', '\r', '\n', 'x'};
   for (const std::string prefix : {"", "-"}) {
     WriteWholeFile(dir.File(prefix + "t.xb"), XbinBytes(picture));

@@ -6,20 +6,13 @@
 #include "xbin/xbin_format.h"
 
 std::vector<uint8_t> CustomFontPicture() {
-  TestPicture picture;
-  picture.width = 80;
-  picture.height = 25;
-  picture.fontsize = 16;
+  TestPicture picture = PatternPicture(80, 25);
   picture.flags = PaletteFlag | FontFlag;
   for (int i = 0; i < 48; ++i) picture.palette.push_back(static_cast<uint8_t>((i * 23 + 5) % 64));
   for (int c = 0; c < 256; ++c) {
     for (int row = 0; row < 16; ++row) {
       picture.font.push_back(static_cast<uint8_t>((c * 37 + row * 11) ^ (row % 2 ? 0x5A : 0xA5)));
     }
-  }
-  for (int line = 0; line < 25; ++line) {
-    const std::vector<uint8_t> cells = PatternLine(line, 80);
-    picture.image.insert(picture.image.end(), cells.begin(), cells.end());
   }
   return XbinBytes(picture);
 }

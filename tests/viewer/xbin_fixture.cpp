@@ -53,6 +53,17 @@ std::vector<uint8_t> PatternLine(int line, int width) {
   return cells;
 }
 
+TestPicture PatternPicture(uint16_t width, uint16_t height) {
+  TestPicture picture;
+  picture.width = width;
+  picture.height = height;
+  for (int line = 0; line < height; ++line) {
+    const std::vector<uint8_t> cells = PatternLine(line, width);
+    picture.image.insert(picture.image.end(), cells.begin(), cells.end());
+  }
+  return picture;
+}
+
 std::vector<uint8_t> OwnPalette() {
   std::vector<uint8_t> palette;
   for (int i = 0; i < 16; ++i) {

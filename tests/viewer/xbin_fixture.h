@@ -27,6 +27,8 @@ void AppendLiteralRuns(std::vector<uint8_t>& out, const std::vector<uint8_t>& ce
 uint8_t PatternChar(int line, int column);
 uint8_t PatternAttr(int line, int column);
 std::vector<uint8_t> PatternLine(int line, int width);
+// A picture of pattern lines, stored uncompressed, in the default palette and font.
+TestPicture PatternPicture(uint16_t width, uint16_t height);
 
 // An own palette of distinct colours, one component rising with the index so that
 // neighbours differ, and an own font of distinct glyph rows.

@@ -21,14 +21,7 @@ class TerminalChoiceTest : public testing::Test {
  protected:
   void SetUp() override {
     picture_file = dir.File("plain.xb");
-    TestPicture picture;
-    picture.width = 80;
-    picture.height = 25;
-    for (int line = 0; line < 25; ++line) {
-      const std::vector<uint8_t> cells = PatternLine(line, 80);
-      picture.image.insert(picture.image.end(), cells.begin(), cells.end());
-    }
-    WriteWholeFile(picture_file, XbinBytes(picture));
+    WriteWholeFile(picture_file, XbinBytes(PatternPicture(80, 25)));
   }
 
   bool Start(PtyProgram& viewer, const std::vector<std::string>& env) {

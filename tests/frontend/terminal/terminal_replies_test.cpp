@@ -23,14 +23,7 @@ class TerminalRepliesTest : public testing::Test {
  protected:
   void SetUp() override {
     picture_file = dir.File("plain.xb");
-    TestPicture picture;
-    picture.width = 80;
-    picture.height = 25;
-    for (int line = 0; line < 25; ++line) {
-      const std::vector<uint8_t> cells = PatternLine(line, 80);
-      picture.image.insert(picture.image.end(), cells.begin(), cells.end());
-    }
-    WriteWholeFile(picture_file, XbinBytes(picture));
+    WriteWholeFile(picture_file, XbinBytes(PatternPicture(80, 25)));
   }
 
   // Waits for the query's device attributes request, then for the screen drawn in 256
