@@ -259,7 +259,8 @@ TEST(HostFiles, ReadsAndWritesOfAFileOpenedForWritingMeetEachOther) {
     } else {
       std::vector<uint8_t> data(static_cast<size_t>(count), static_cast<uint8_t>(step));
       ASSERT_EQ(DosWrite(file, data.data(), count), count);
-      if (model.size() < static_cast<size_t>(position + count)) model.resize(position + count);
+      const auto end = static_cast<size_t>(position + count);
+      if (model.size() < end) model.resize(end);
       std::copy(data.begin(), data.end(), model.begin() + position);
       position += count;
     }

@@ -63,8 +63,8 @@ class CompressLineTest : public ::testing::Test {
     const Bytes now = Compress(lines);
     const Bytes in_memory = CompressWith(lines, [](BufferedFile& out, const Line& line) {
       const auto width = static_cast<uint16_t>(line.size());
-      std::vector<uint8_t> runs(MaxLineRunBytes(width) + RunSlack);
-      std::vector<uint8_t> sizes(MaxLineRuns(width) + RunSlack);
+      std::vector<uint8_t> runs(static_cast<size_t>(MaxLineRunBytes(width) + RunSlack));
+      std::vector<uint8_t> sizes(static_cast<size_t>(MaxLineRuns(width) + RunSlack));
       const LineRuns made = CompressLineRuns(line.data(), width, runs.data(), sizes.data());
       EXPECT_TRUE(WriteLineRuns(out, runs.data(), sizes.data(), made.count));
       int32_t bytes = 0;
