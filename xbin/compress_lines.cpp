@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -25,9 +27,14 @@ namespace {
 
 // Cells a batch aims at (a line at least).
 constexpr int32_t BatchCells = 65536;
-// Workers at most: a worker compresses two to three times as many cells a second as the
-// one writer can write the runs of, so a few keep it busy, and more only take memory.
-constexpr uint64_t MaxWorkers = 8;
+// Workers at most. The one writer sets the pace: a worker compresses the lines of a
+// batch in about two thirds of the time the writer takes to write their runs, so four
+// keep it busy. More wait longer between batches, and waking a worker that has gone to
+// sleep costs the writer tens of microseconds a batch on a virtual machine.
+constexpr uint64_t MaxWorkers = 4;
+// How long a worker with no batch looks for the next before it sleeps: a little longer
+// than the writer takes over a batch.
+constexpr auto SpinBeforeSleep = std::chrono::microseconds(50);
 // A worker's stack: a line's compression needs a few KiB of it, and a small stack keeps
 // the threads' address space within a memory limit.
 constexpr size_t WorkerStackBytes = size_t{256} << 10;
@@ -50,9 +57,11 @@ struct Work {
   std::mutex mutex;
   std::condition_variable filled;    // a batch is there to compress, or stop
   std::condition_variable finished;  // a batch is compressed
-  uint64_t filled_count = 0;         // batches filled so far; batch i in slot i % ring
-  uint64_t taken_count = 0;          // of which a worker took
-  bool stop = false;
+  // Batches filled so far, batch i in slot i % ring; read without the lock by a worker
+  // that looks for the next one before it sleeps.
+  std::atomic<uint64_t> filled_count = 0;
+  uint64_t taken_count = 0;  // of which a worker took
+  std::atomic<bool> stop = false;
 };
 
 // Room for a batch's buffers; false when the host has none.
@@ -77,18 +86,40 @@ void CompressBatch(Batch& batch, uint16_t width) {
   }
 }
 
+// A moment's pause in a loop that waits for another thread.
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  __asm__ volatile("yield");
+#endif
+}
+
 void* Worker(void* argument) {
   Work& work = *static_cast<Work*>(argument);
   std::unique_lock lock(work.mutex);
   for (;;) {
-    work.filled.wait(lock, [&] { return work.stop || work.taken_count < work.filled_count; });
     if (work.stop) break;
-    Batch& batch = work.ring[work.taken_count++ % work.ring.size()];
+    if (work.taken_count < work.filled_count) {
+      Batch& batch = work.ring[work.taken_count++ % work.ring.size()];
+      lock.unlock();
+      CompressBatch(batch, work.width);
+      lock.lock();
+      batch.done = true;
+      work.finished.notify_one();
+      continue;
+    }
+    // No batch: look again for a while before sleeping, as waking a sleeping thread costs
+    // the writer far more than the look costs here.
+    const uint64_t seen = work.filled_count;
     lock.unlock();
-    CompressBatch(batch, work.width);
+    const auto until = std::chrono::steady_clock::now() + SpinBeforeSleep;
+    while (work.filled_count.load() == seen && !work.stop &&
+           std::chrono::steady_clock::now() < until) {
+      Pause();
+    }
     lock.lock();
-    batch.done = true;
-    work.finished.notify_one();
+    work.filled.wait(lock, [&] { return work.stop || work.taken_count < work.filled_count; });
   }
   return nullptr;
 }
@@ -115,6 +146,7 @@ bool FillBatch(Work& work, uint32_t height, const LineSource& source) {
     const std::lock_guard lock(work.mutex);
     ++work.filled_count;
   }
+  // Costs nothing while no worker sleeps.
   work.filled.notify_one();
   return complete;
 }
