@@ -224,7 +224,8 @@ TEST(Filters, EachBandUnfilteredOrUpWhicheverIsSmaller) {
       noise = noise * 1103515245u + 12345u;
       const bool strokes = y < 24;
       picture.image.push_back(static_cast<uint8_t>(strokes ? (x * 7 + y * 3) % 256 : 0xB1));
-      picture.image.push_back(static_cast<uint8_t>(strokes ? (x / 5 + y) % 128 : noise >> 24));
+      picture.image.push_back(
+          static_cast<uint8_t>(strokes ? static_cast<uint32_t>((x / 5 + y) % 128) : noise >> 24));
     }
   }
   TempDir dir;
