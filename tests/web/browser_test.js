@@ -5,8 +5,8 @@
 // viewer's own message. It writes the README's screenshot of the page into the build.
 //
 // Environment: as wasm_viewer_test.js, with XB_XB2PNG (the native renderer), XB_WEB_NPM
-// (the folder playwright-core is installed in) and XB_WEB_SCREENSHOT (where the page's
-// screenshot goes).
+// (the folder playwright-core is installed in), XB_WEB_SCREENSHOT (where the page's
+// screenshot goes) and XB_DEMO_PICTURE (the picture it shows).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -235,8 +235,8 @@ test('a tall picture is tiled, no canvas past the browser\'s limits', async () =
 });
 
 test('the screenshot of the page for the README', async () => {
-  const corpus = path.join(process.env.XB_CORPUS_DIR || '', 'xb', 'blocktronics__Luciano-SF2_Player_Select.xb');
-  const picture = fs.existsSync(corpus) ? corpus : path.join(cases, 'tall.xb');
+  // The project's own demo picture: art made elsewhere is read by the tests, never copied.
+  const picture = process.env.XB_DEMO_PICTURE;
   const page = await openPage('', { width: 1320, height: 860 });
   await page.setInputFiles('#picker', picture);
   await waitForWaits(page, 1);
