@@ -13,9 +13,14 @@ namespace {
 
 // The processor time the run may use after the signal. A worker notices a Ctrl-Break
 // before each pixel row (well under a millisecond here) and the process then only joins
-// its threads and removes one file; a second leaves room for a sanitizer build's exit,
-// and is still far below the render, which takes most of a minute.
+// its threads and removes one file. A second is far below the render, which takes most
+// of a minute; a sanitizer build, whose every step (the set-up before the first row
+// included) runs several times slower, gets three.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double BoundCpuSeconds = 3.0;
+#else
 constexpr double BoundCpuSeconds = 1.0;
+#endif
 
 TEST(Signals, EndALongRenderAtOnceLeavingNothing) {
   TempDir dir;
