@@ -67,11 +67,7 @@ const Hostile HostileTexts[] = {
 ::testing::AssertionResult Inert(const std::string& out, const std::string& input) {
   for (size_t at = 0; at < out.size();) {
     const auto c = static_cast<uint8_t>(out[at]);
-    const size_t length = c < 0x80                ? 1
-                          : c >= 0xC2 && c < 0xE0 ? 2
-                          : c >= 0xE0 && c < 0xF0 ? 3
-                          : c >= 0xF0 && c < 0xF5 ? 4
-                                                  : 0;
+    const auto length = static_cast<size_t>(Utf8SequenceLength(c));
     if (length == 0 || at + length > out.size()) {
       return ::testing::AssertionFailure()
              << "a byte outside UTF-8 at " << at << ": " << Visible(out);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/test_support.h"
+
 namespace {
 
 struct JsonReader {
@@ -55,11 +57,7 @@ struct JsonReader {
   // One UTF-8 sequence, strictly (no overlong forms, surrogates or values past U+10FFFF).
   bool Utf8(std::string& out) {
     const auto c = static_cast<uint8_t>(in[at]);
-    const int length = c < 0x80                ? 1
-                       : c >= 0xC2 && c < 0xE0 ? 2
-                       : c >= 0xE0 && c < 0xF0 ? 3
-                       : c >= 0xF0 && c < 0xF5 ? 4
-                                               : 0;
+    const int length = Utf8SequenceLength(c);
     if (length == 0 || at + static_cast<size_t>(length) > in.size()) return false;
     uint32_t cp = length == 1 ? c : c & (0x7F >> length);
     for (int i = 1; i < length; ++i) {

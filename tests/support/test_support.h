@@ -57,3 +57,8 @@ std::string AsanOptionsWithoutLeakCheck();
 
 // The lines of a text, split at LF; a CR before the LF is kept.
 std::vector<std::string> SplitLines(const std::string& text);
+bool Contains(const std::string& text, const std::string& part);
+
+// The length of the UTF-8 sequence that `lead` begins, 1 to 4; 0 for a byte no sequence
+// begins with (a continuation byte, an overlong two-byte lead, one past U+10FFFF).
+int Utf8SequenceLength(uint8_t lead);

@@ -7,15 +7,12 @@
 
 #include "frontend/image_match.h"
 #include "frontend/terminal/pty_terminal.h"
+#include "support/test_support.h"
 #include "viewer/xbin_fixture.h"
 
 namespace {
 
 constexpr const char* MenuEnd = "All other keys quit";
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class TerminalChoiceTest : public testing::Test {
  protected:

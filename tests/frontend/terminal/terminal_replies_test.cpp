@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/terminal/pty_terminal.h"
+#include "support/test_support.h"
 #include "viewer/xbin_fixture.h"
 
 namespace {
@@ -14,10 +15,6 @@ constexpr const char* MenuEnd = "All other keys quit";
 // and the graphics attributes end in S, which as keys would be Esc and F4.
 constexpr const char* LateAnswers =
     "\x1b_Gi=31;OK\x1b\\\x1b[4;800;1440t\x1b[?2;0;1440;800S\x1b[?62;22c";
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class TerminalRepliesTest : public testing::Test {
  protected:
