@@ -13,16 +13,21 @@ namespace {
 
 // The processor time the run may use after the signal. A worker notices a Ctrl-Break
 // before each pixel row (well under a millisecond here) and the process then only joins
-// its threads and removes one file. A second is far below the render, which takes most
-// of a minute; a sanitizer build, whose every step (the set-up before the first row
-// included) runs several times slower, gets three.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double BoundCpuSeconds = 3.0;
-#else
+// its threads and removes one file; a second leaves room for a sanitizer build's exit,
+// and is still far below the render, which takes most of a minute.
 constexpr double BoundCpuSeconds = 1.0;
+
+// The thread sanitizer holds an asynchronous signal back until the thread it lands on next
+// enters the C library, which a worker deep in a band may not do for seconds: how soon
+// the run stops is the other builds' to show.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool SignalsHeldBack = true;
+#else
+constexpr bool SignalsHeldBack = false;
 #endif
 
 TEST(Signals, EndALongRenderAtOnceLeavingNothing) {
+  if (SignalsHeldBack) GTEST_SKIP() << "the thread sanitizer delays signals";
   TempDir dir;
   // 128000 x 1024000 pixels at this scale: some 45 s on four threads of a fast machine.
   WriteWholeFile(dir.File("t.xb"), XbinBytes(ArtPicture(1000, 4000, 16, CompressFlag, 3)));
